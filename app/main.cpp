@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::fprintf(stderr, "peckish: the program is being assembled; run ./test\n");
+    return 2;
+}

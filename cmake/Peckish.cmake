@@ -1,0 +1,41 @@
+# Helpers shared by every folder: one static library per module, one test binary per module.
+
+set(PECKISH_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+# peckish_module(NAME DIR <dir> [DEPS libs...])
+# A static library of every .cpp under DIR (recursively), included from the project root.
+function(peckish_module name)
+    cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+    if(NOT srcs)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${M_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${PECKISH_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+endfunction()
+
+# peckish_test(NAME DIR <dir> DEPS libs...)
+# A GoogleTest binary of every .cpp under DIR, registered with ctest test by test.
+function(peckish_test name)
+    cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_compile_options(${name} PRIVATE ${PECKISH_WARNINGS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        PECKISH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        PECKISH_CONTENT_ROOT="${PECKISH_CONTENT_ROOT}"
+        PECKISH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+endfunction()

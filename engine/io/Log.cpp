@@ -1,0 +1,94 @@
+#include "engine/io/Log.h"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Registered {
+    int id;
+    Log::Handler handler;
+};
+
+struct LogState {
+    std::vector<Registered> handlers;
+    int nextId = 1;
+    bool echo = true;
+    bool captureStacks = true;
+    bool inHandler = false;  // a handler that logs does not recurse into the handlers
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::string CaptureStackTrace() {
+    void* frames[32];
+    int count = backtrace(frames, 32);
+    char** symbols = backtrace_symbols(frames, count);
+    std::string trace;
+    // Skip this function, Write and the Log entry point.
+    for (int i = 3; i < count && symbols; ++i) {
+        trace += symbols[i];
+        trace += '\n';
+    }
+    free(symbols);
+    return trace;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+
+void Log::Tagged(LogType type, std::string_view tag, std::string_view message) {
+    std::string text;
+    text.reserve(tag.size() + 2 + message.size());
+    text.append(tag).append(": ").append(message);
+    Write(type, text);
+}
+
+void Log::Write(LogType type, std::string_view message) {
+    LogState& state = State();
+    if (state.echo) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+    }
+    if (state.handlers.empty() || state.inHandler) return;
+    std::string text(message);
+    std::string stack = state.captureStacks ? CaptureStackTrace() : std::string();
+    state.inHandler = true;
+    // A copy, so a handler may add or remove handlers.
+    std::vector<Registered> handlers = state.handlers;
+    for (const Registered& r : handlers) r.handler(text, stack, type);
+    state.inHandler = false;
+}
+
+int Log::AddHandler(Handler handler) {
+    LogState& state = State();
+    int id = state.nextId++;
+    state.handlers.push_back({id, std::move(handler)});
+    return id;
+}
+
+void Log::RemoveHandler(int id) {
+    auto& handlers = State().handlers;
+    std::erase_if(handlers, [id](const Registered& r) { return r.id == id; });
+}
+
+void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetCaptureStackTraces(bool capture) { State().captureStacks = capture; }
+
+}  // namespace engine
