@@ -1,0 +1,10 @@
+#pragma once
+// Where the program finds its content when no --content flag is given: the build's content root.
+
+#include <string>
+
+namespace peckish::app {
+
+std::string DefaultContentRoot();
+
+}  // namespace peckish::app
