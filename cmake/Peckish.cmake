@@ -30,7 +30,7 @@ function(peckish_test name)
     add_executable(${name} ${srcs})
     target_compile_options(${name} PRIVATE ${PECKISH_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         PECKISH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         PECKISH_CONTENT_ROOT="${PECKISH_CONTENT_ROOT}"
