@@ -1,0 +1,38 @@
+#pragma once
+// A component with per-frame hooks: start, update, after-update, physics callbacks, the
+// immediate-mode GUI pass, application pause and quit. It can host resumable routines.
+
+#include "engine/scene/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+public:
+    // Starts a routine hosted by this behaviour: it runs at once up to its first wait, then resumes
+    // under the engine. It stops when it ends, when this behaviour is destroyed or its object is
+    // deactivated, or when stopped here.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    // Physics callbacks, after each fixed step (see engine/physics for the routing).
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+
+private:
+    friend class World;
+    bool m_started = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#pragma once
+// The scene and its frame loop. The world owns every live object and component, runs their hooks in
+// the engine's fixed order, and hosts the systems (physics, rendering, animation) that other engine
+// modules attach.
+//
+// One frame (Tick): the clocks advance; asynchronous loads requested earlier complete; pending starts;
+// the fixed physics steps (0.02 s each, from an integer accumulator, each preceded by pending starts);
+// pending starts; the per-frame updates; animators and tweens; routines; the after-update pass;
+// rendering and the immediate-mode GUI pass; end-of-frame routines; deferred destruction.
+
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class Template;
+class World;
+
+// A module's per-world part (physics world, renderer, animation driver). Made on first use.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Animate(float /*dt*/) {}
+    virtual void Render() {}
+    // Runs at the end of the frame, after deferred destruction.
+    virtual void EndFrame() {}
+};
+
+// Objects made outside the world (a loaded template, a tree being built), owned until adopted.
+struct ObjectTree {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<GameObject*> roots;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the running game lives in (the last one made that is still alive).
+    static World* Current();
+
+    // ---- Objects ----
+    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Clones an object or template tree into the world. With worldPositionStays the clone keeps the
+    // source's world placement, else the source's local placement under the new parent.
+    GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr, bool worldPositionStays = true);
+    GameObject* Instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& source, Transform* parent = nullptr, bool worldPositionStays = true);
+    // Adds a tree built outside the world (the roots go under parent, or to the top).
+    std::vector<GameObject*> Adopt(ObjectTree tree, Transform* parent = nullptr);
+
+    // Deferred: removed at the end of the frame; its handles read as empty after that.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Removes at once (engine use and tests); hooks run as for a deferred destroy.
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+
+    // "/UIRoot", "/UIRoot/TopCanvas" from the top; "Main" or "A/B" anywhere (the last names of
+    // the object's path). Active objects only.
+    GameObject* Find(std::string_view path) const;
+    const std::vector<GameObject*>& roots() const { return m_roots; }
+    size_t objectCount() const { return m_objects.size(); }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : m_roots) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+                if (!includeInactive && !IsActiveAndEnabled(t)) continue;
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* root : m_roots) {
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Replaces the scene: every top object not marked to survive is destroyed at once, then the
+    // scene file "Scenes/NAME" is loaded. On failure the error is logged and returned, and nothing
+    // of the new scene is left in the world.
+    bool LoadScene(std::string_view resourcePath, std::string* error = nullptr);
+    const std::string& sceneName() const { return m_sceneName; }
+
+    // ---- Frame ----
+    void Tick(double unscaledDelta, double realtime);
+    // Runs Start on the behaviours that need it (the frame loop does this itself).
+    void RunPendingStarts();
+    void FlushDestroyed();
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_paused; }
+    // Runs the quit hooks once and asks the program to stop after this frame.
+    void Quit();
+    bool quitRequested() const { return m_quitRequested; }
+    bool inFrame() const { return m_inFrame; }
+
+    // The immediate-mode GUI pass: the renderer sets a driver that opens its frame, calls `drawAll`
+    // (every active behaviour's OnGUI) and draws; without one the hooks are called directly.
+    using GuiDriver = std::function<void(const std::function<void()>& drawAll)>;
+    void SetGuiDriver(GuiDriver driver) { m_guiDriver = std::move(driver); }
+
+    RoutineRunner& routines() { return m_routines; }
+    Layers& layers() const { return Layers::Project(); }
+
+    // A module's part of this world, made on first use.
+    template <class S>
+    S& GetSystem() {
+        auto it = m_systemIndex.find(typeid(S));
+        if (it != m_systemIndex.end()) return static_cast<S&>(*m_systems[it->second]);
+        m_systemIndex.emplace(typeid(S), m_systems.size());
+        m_systems.push_back(std::make_unique<S>(*this));
+        return static_cast<S&>(*m_systems.back());
+    }
+    template <class S>
+    S* FindSystem() const {
+        auto it = m_systemIndex.find(typeid(S));
+        return it == m_systemIndex.end() ? nullptr : static_cast<S*>(m_systems[it->second].get());
+    }
+
+    // Fixed steps run so far.
+    uint64_t fixedStepCount() const { return m_fixedSteps; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class Behaviour;
+
+    static bool IsActiveAndEnabled(const Component* c) { return c->isActiveAndEnabled(); }
+
+    void Register(GameObject* object);
+    void RegisterComponent(Component* component);
+    void Awaken(GameObject* object);
+    void AwakenComponent(Component* component);
+    void EnableComponent(Component* component);
+    void DisableComponent(Component* component);
+    void OnActiveChanged(GameObject* object, bool nowActive);
+    void MarkDestroy(GameObject* object);
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void RemoveRoot(GameObject* object);
+    void CallOnGUI();
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::unordered_map<const GameObject*, size_t> m_objectIndex;
+    std::vector<GameObject*> m_roots;
+    std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
+    std::vector<Behaviour*> m_pendingStart;
+    std::vector<ObjectId> m_destroyQueue;
+    std::vector<ObjectId> m_componentDestroyQueue;
+    std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::unordered_map<std::type_index, size_t> m_systemIndex;
+    RoutineRunner m_routines;
+    GuiDriver m_guiDriver;
+    std::string m_sceneName;
+    int64_t m_fixedAccumulator = 0;  // in ticks of 1/192000 s
+    uint64_t m_fixedSteps = 0;
+    bool m_paused = false;
+    bool m_quitRequested = false;
+    bool m_quitHooksRan = false;
+    bool m_inFrame = false;
+    World* m_previousCurrent = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+// The order of the lifecycle hooks, deferred destruction and handles.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/io/Log.h"
+#include "engine/io/Time.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Probe : public engine::Behaviour {
+public:
+    std::string label = "probe";
+    engine::GameObject* spawnOnUpdate = nullptr;
+    bool destroySelfOnUpdate = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("label", label);
+    }
+
+    void Awake() override { g_events.push_back(label + ".Awake"); }
+    void OnEnable() override { g_events.push_back(label + ".OnEnable"); }
+    void Start() override { g_events.push_back(label + ".Start"); }
+    void Update() override {
+        g_events.push_back(label + ".Update");
+        if (destroySelfOnUpdate) world()->Destroy(gameObject());
+    }
+    void LateUpdate() override { g_events.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { g_events.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { g_events.push_back(label + ".OnDestroy"); }
+};
+ENGINE_COMPONENT(Probe);
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        engine::Time::Reset();
+        g_events.clear();
+    }
+    void Frame() { world.Tick(1.0 / 60.0, 0); }
+    engine::World world;
+};
+
+Probe* AddProbe(engine::GameObject* go, const std::string& label) {
+    // The creation hook runs inside AddComponent, so the label must be set by then: use a subclass-free path.
+    auto probe = std::make_unique<Probe>();
+    probe->label = label;
+    return static_cast<Probe*>(go->AddComponentObject(std::move(probe)));
+}
+
+TEST_F(LifecycleTest, CreationHookRunsInsideAddComponentAndStartBeforeFirstUpdate) {
+    engine::GameObject* a = world.CreateObject("A");
+    AddProbe(a, "a");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    engine::GameObject* b = world.CreateObject("B");
+    AddProbe(b, "b");
+    g_events.clear();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                                  "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoUpdates) {
+    engine::GameObject* parent = world.CreateObject("Parent");
+    engine::GameObject* child = world.CreateObject("Child", parent->transform());
+    Probe* p = AddProbe(child, "c");
+    Frame();
+    g_events.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    Frame();
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+    g_events.clear();
+    p->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsFirstActive) {
+    engine::GameObject* go = world.CreateObject("Sleeper");
+    go->SetActive(false);
+    AddProbe(go, "s");
+    EXPECT_TRUE(g_events.empty());
+    go->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrameBeforeItsUpdate) {
+    struct Spawner : engine::Behaviour {
+        void Update() override {
+            if (spawned) return;
+            spawned = true;
+            AddProbe(world()->CreateObject("Late"), "late");
+        }
+        bool spawned = false;
+    };
+    world.CreateObject("S")->AddComponent<Spawner>();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    g_events.clear();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+    engine::GameObject* parent = world.CreateObject("P");
+    engine::GameObject* child = world.CreateObject("C", parent->transform());
+    Probe* pp = AddProbe(parent, "p");
+    AddProbe(child, "c");
+    engine::Ref<engine::GameObject> handle(child);
+    engine::Ref<Probe> probeHandle(pp);
+    Frame();
+    g_events.clear();
+    pp->destroySelfOnUpdate = true;
+    Frame();
+    // Marked objects get no further hooks in the frame; at its end they go, children first.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(probeHandle);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, HandleStaysValidUntilTheFlush) {
+    engine::GameObject* go = world.CreateObject("X");
+    engine::Ref<engine::GameObject> handle(go);
+    world.Destroy(go);
+    EXPECT_TRUE(handle);
+    EXPECT_TRUE(handle->destroyPending());
+    world.FlushDestroyed();
+    EXPECT_FALSE(handle);
+    // A new object reusing the slot does not revive the old handle.
+    engine::GameObject* other = world.CreateObject("Y");
+    EXPECT_FALSE(handle);
+    EXPECT_NE(handle.get(), other);
+}
+
+TEST_F(LifecycleTest, FindByPathActiveOnly) {
+    engine::GameObject* root = world.CreateObject("UIRoot");
+    engine::GameObject* canvas = world.CreateObject("TopCanvas", root->transform());
+    world.CreateObject("Main");
+    EXPECT_EQ(world.Find("/UIRoot"), root);
+    EXPECT_EQ(world.Find("/UIRoot/TopCanvas"), canvas);
+    EXPECT_EQ(world.Find("TopCanvas"), canvas);
+    EXPECT_EQ(world.Find("/TopCanvas"), nullptr);
+    EXPECT_NE(world.Find("Main"), nullptr);
+    canvas->SetActive(false);
+    EXPECT_EQ(world.Find("/UIRoot/TopCanvas"), nullptr);
+    EXPECT_EQ(root->transform()->Find("TopCanvas"), canvas->transform());
+}
+
+TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveBehaviours) {
+    struct Listener : engine::Behaviour {
+        void OnApplicationPause(bool paused) override { g_events.push_back(paused ? "pause" : "resume"); }
+        void OnApplicationQuit() override { g_events.push_back("quit"); }
+    };
+    world.CreateObject("L")->AddComponent<Listener>();
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(true);
+    world.SetApplicationPaused(false);
+    world.Quit();
+    world.Quit();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
+    struct Counter : engine::WorldSystem {
+        explicit Counter(engine::World&) {}
+        void FixedStep(float) override { ++steps; }
+        int steps = 0;
+    };
+    Counter& counter = world.GetSystem<Counter>();
+    for (int i = 0; i < 300; ++i) Frame();  // 5 s at 60 fps
+    EXPECT_EQ(counter.steps, 250);
+    for (int i = 0; i < 320; ++i) world.Tick(1.0 / 64.0, 0);  // 5 s at 64 fps
+    EXPECT_EQ(counter.steps, 500);
+}
+
+}  // namespace
