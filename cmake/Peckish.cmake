@@ -30,6 +30,9 @@ function(peckish_test name)
     add_executable(${name} ${srcs})
     target_compile_options(${name} PRIVATE ${PECKISH_WARNINGS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # Whole archives: components register themselves from their own .cpp files, which nothing else
+    # may reference.
+    peckish_whole_archives(${name} ${T_DEPS})
     target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         PECKISH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -38,4 +41,28 @@ function(peckish_test name)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+endfunction()
+
+# Links every engine and game module whole, so that self-registering components are all present.
+function(peckish_link_whole target)
+    peckish_whole_archives(${target} engine_io engine_scene engine_physics engine_render engine_audio engine_anim
+        engine_ui engine_platform game peckish_app)
+    target_link_libraries(${target} PRIVATE peckish_app)
+endfunction()
+
+# Puts the given static libraries on the link line whole (the normal, transitive link follows).
+function(peckish_whole_archives target)
+    set(files)
+    foreach(lib ${ARGN})
+        if(TARGET ${lib})
+            get_target_property(type ${lib} TYPE)
+            if(type STREQUAL "STATIC_LIBRARY")
+                list(APPEND files $<TARGET_FILE:${lib}>)
+                add_dependencies(${target} ${lib})
+            endif()
+        endif()
+    endforeach()
+    if(files)
+        target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive)
+    endif()
 endfunction()
