@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "tools/soundgen/BackgroundMusic.h"
 #include "tools/soundgen/Effects.h"
 
 namespace peckish::soundgen {
@@ -25,6 +26,7 @@ const std::vector<Recipe>& Recipes() {
             list.push_back(
                 {"CollectItem" + std::to_string(step), [step] { return CollectItem(step); }, false});
         }
+        list.push_back({"Bgm", BackgroundMusic::Render, true});
         return list;
     }();
     return recipes;
