@@ -67,10 +67,24 @@ void ReadColor(const nlohmann::json& j, Color& out, LoadContext& ctx) {
     out = Color{c[0], c[1], c[2], c[3]};
 }
 
+thread_local const GameObject* g_dumpRoot = nullptr;
+
+DumpRootScope::DumpRootScope(const GameObject* root) : m_previous(g_dumpRoot) { g_dumpRoot = root; }
+DumpRootScope::~DumpRootScope() { g_dumpRoot = m_previous; }
+
 std::string DumpRefPath(const Object* target) {
-    if (auto* go = dynamic_cast<const GameObject*>(target)) return go->Path();
-    if (auto* c = dynamic_cast<const Component*>(target); c && c->gameObject()) return c->gameObject()->Path();
-    return "";
+    const GameObject* go = dynamic_cast<const GameObject*>(target);
+    if (!go) {
+        if (auto* c = dynamic_cast<const Component*>(target)) go = c->gameObject();
+    }
+    if (!go) return "";
+    // Inside the tree being dumped: relative to its root, as templates write it.
+    std::string relative;
+    for (const Transform* t = go->transform(); t; t = t->parent()) {
+        if (g_dumpRoot && t->gameObject() == g_dumpRoot) return relative;
+        relative = relative.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + relative;
+    }
+    return "/" + go->Path();
 }
 
 namespace {

@@ -242,6 +242,16 @@ struct FieldDumper {
     }
 };
 
+// Reference paths in dumps are relative to the root of the tree being dumped (set by this scope);
+// references outside it are written as absolute scene paths.
+class DumpRootScope {
+public:
+    explicit DumpRootScope(const GameObject* root);
+    ~DumpRootScope();
+
+private:
+    const GameObject* m_previous;
+};
 std::string DumpRefPath(const Object* target);
 
 template <class T>

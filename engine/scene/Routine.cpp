@@ -130,6 +130,7 @@ void RoutineRunner::ResumeFramePass(double gameTime) {
             Finish(*state);
             continue;
         }
+        if (m_hostFilter && !m_hostFilter(state->host)) continue;
         if (IsDue(*state, gameTime)) ResumeOne(state);
     }
     Compact();
@@ -144,6 +145,7 @@ void RoutineRunner::ResumeEndOfFramePass() {
             Finish(*state);
             continue;
         }
+        if (m_hostFilter && !m_hostFilter(state->host)) continue;
         if (state->coroutine.promise().wait.kind == RoutineWait::Kind::EndOfFrame) ResumeOne(state);
     }
     Compact();

@@ -113,6 +113,8 @@ public:
     void ResumeEndOfFramePass();
 
     size_t Count() const { return m_routines.size(); }
+    // Whether a host may run its routines now (the world says no for objects marked for destruction).
+    void SetHostFilter(std::function<bool(ObjectId)> filter) { m_hostFilter = std::move(filter); }
 
 private:
     void ResumeOne(const std::shared_ptr<RoutineState>& state);
@@ -121,6 +123,7 @@ private:
     void Compact();
 
     std::vector<std::shared_ptr<RoutineState>> m_routines;
+    std::function<bool(ObjectId)> m_hostFilter;
 };
 
 }  // namespace engine

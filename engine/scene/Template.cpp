@@ -161,6 +161,8 @@ bool ResolveRefs(Builder& b, GameObject* start, const std::string& label, std::s
 
 }  // namespace
 
+nlohmann::json DumpSubtree(const GameObject& object);
+
 std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label, std::string* error) {
     Builder b;
     try {
@@ -237,6 +239,11 @@ std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::str
 }
 
 nlohmann::json DumpObject(const GameObject& object) {
+    DumpRootScope scope(&object);
+    return DumpSubtree(object);
+}
+
+nlohmann::json DumpSubtree(const GameObject& object) {
     nlohmann::json j = nlohmann::json::object();
     j["name"] = object.name();
     j["layer"] = object.layer();
@@ -258,7 +265,7 @@ nlohmann::json DumpObject(const GameObject& object) {
     }
     if (!components.empty()) j["components"] = std::move(components);
     nlohmann::json children = nlohmann::json::array();
-    for (Transform* child : t->children()) children.push_back(DumpObject(*child->gameObject()));
+    for (Transform* child : t->children()) children.push_back(DumpSubtree(*child->gameObject()));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }

@@ -26,6 +26,10 @@ World::World() {
     m_previousCurrent = g_current;
     g_current = this;
     RegisterTemplateLoader();
+    m_routines.SetHostFilter([](ObjectId host) {
+        auto* c = dynamic_cast<Component*>(Object::Resolve(host));
+        return !c || !c->gameObject() || !c->gameObject()->destroyPending();
+    });
 }
 
 World::~World() {

@@ -1,0 +1,70 @@
+#include "engine/io/Trace.h"
+
+#include <cstdio>
+
+#include "engine/io/Time.h"
+
+namespace engine {
+
+namespace {
+
+struct TraceState {
+    std::FILE* file = nullptr;
+    bool capture = false;
+    std::string captured;
+};
+
+TraceState& State() {
+    static TraceState state;
+    return state;
+}
+
+}  // namespace
+
+bool Trace::Open(const std::string& path, std::string* error) {
+    Close();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        if (error) *error = "cannot write the trace file " + path;
+        return false;
+    }
+    State().file = f;
+    return true;
+}
+
+void Trace::Close() {
+    TraceState& s = State();
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+}
+
+bool Trace::enabled() { return State().file || State().capture; }
+
+void Trace::SetCapture(bool capture) {
+    State().capture = capture;
+    State().captured.clear();
+}
+
+const std::string& Trace::captured() { return State().captured; }
+
+void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) {
+    TraceState& s = State();
+    if (!s.file && !s.capture) return;
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["frame"] = Time::frameCount();
+    line["event"] = event;
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    }
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    if (s.file) {
+        std::fwrite(text.data(), 1, text.size(), s.file);
+        std::fflush(s.file);
+    }
+    if (s.capture) s.captured += text;
+}
+
+}  // namespace engine
