@@ -156,6 +156,12 @@ TEST(JsonUtility, FloatsAreShortestAndReadBackExactly) {
         if (std::isfinite(f)) many.values.push_back(f);
     }
     many.values.push_back(std::numeric_limits<float>::denorm_min());
+    // The one magnitude whose shortest text ("7.038531e-26") reads, through a double, as its neighbour.
+    for (uint32_t pattern : {0x15ae43fdu, 0x95ae43fdu}) {
+        float f;
+        std::memcpy(&f, &pattern, sizeof f);
+        many.values.push_back(f);
+    }
     std::optional<ManyFloats> back = JsonUtility::FromJson<ManyFloats>(JsonUtility::ToJson(many), nullptr);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->values.size(), many.values.size());
