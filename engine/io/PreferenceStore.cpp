@@ -148,7 +148,7 @@ bool PreferenceStore::Open(const std::string& dataFolder) {
     std::unordered_map<std::string, Value> loaded;
     int rc = Connect(loaded);
     if (IsDamage(rc)) {
-        if (!MoveAside(rc)) return false;
+        if (!MoveAside(rc, "starting with empty preferences")) return false;
         loaded.clear();
         rc = Connect(loaded);
     }
@@ -395,7 +395,7 @@ bool PreferenceStore::Resync() {
     if (rc == SQLITE_DONE) {
         m_needsResync = false;
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-        Log::Info(fmt::format("preference store {}: writes resumed", m_path));
+        if (!m_recovering) Log::Info(fmt::format("preference store {}: writes resumed", m_path));
         return true;
     }
     if (IsDamage(rc)) {
@@ -409,21 +409,25 @@ bool PreferenceStore::Resync() {
 void PreferenceStore::RecoverFromDamage(int rc) {
     Disconnect();
     std::unordered_map<std::string, Value> ignored;
-    if (!MoveAside(rc) || Connect(ignored) != SQLITE_OK) {
+    // A new file that is damaged at once (a failing disk) is not chased round again.
+    if (m_recovering || !MoveAside(rc, "writing the values held in memory to a new file") ||
+        Connect(ignored) != SQLITE_OK) {
         Disconnect();
         Log::Error(fmt::format(
             "preference store {}: no new file could be made; preferences are kept in memory", m_path));
         return;
     }
+    m_recovering = true;
     m_needsResync = true;
-    if (!Resync()) {
-        Log::Error(fmt::format("preference store {}: the new file did not accept the values", m_path));
+    if (!Resync() && m_db) {
+        Log::Error(fmt::format("preference store {}: the new file did not take the values yet", m_path));
     }
+    m_recovering = false;
 }
 
 // Renames the store file and its log and shared-memory files out of the way. The connection must be
 // closed. Returns false (logged) when the file could not be moved.
-bool PreferenceStore::MoveAside(int reason) {
+bool PreferenceStore::MoveAside(int reason, const char* outcome) {
     Disconnect();
     std::string aside = m_path + ".corrupt-" + Timestamp();
     std::error_code ec;
@@ -442,9 +446,8 @@ bool PreferenceStore::MoveAside(int reason) {
     for (const char* suffix : {"-wal", "-shm"}) {
         if (fs::exists(m_path + suffix, ec)) fs::rename(m_path + suffix, aside + suffix, ec);
     }
-    Log::Error(
-        fmt::format("preference store {} is damaged ({}); moved aside to {}; starting with empty preferences",
-                    m_path, sqlite3_errstr(reason), aside));
+    Log::Error(fmt::format("preference store {} is damaged ({}); moved aside to {}; {}", m_path,
+                           sqlite3_errstr(reason), aside, outcome));
     return true;
 }
 

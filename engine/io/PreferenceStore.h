@@ -5,7 +5,7 @@
 //
 // The values are also held in memory: reads never touch the file, and when the file cannot be
 // written (another program holds a lock, the disk is full) the store keeps working in memory and
-// writes everything it holds once the file accepts writes again.
+// writes everything it holds once the file accepts writes again. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -78,7 +78,7 @@ private:
     int Connect(std::unordered_map<std::string, Value>& loaded);
     int Prepare();
     void Disconnect();
-    bool MoveAside(int reason);
+    bool MoveAside(int reason, const char* outcome);
     int Upsert(const std::string& key, const Value& value);
     int StepReset(sqlite3_stmt* statement);
     int InTransaction(const std::function<int()>& body);
@@ -96,6 +96,7 @@ private:
     bool m_opened = false;  // Open was called (a store that never was warns once on write)
     bool m_warnedUnopened = false;
     bool m_needsResync = false;  // the file lags behind the values in memory
+    bool m_recovering = false;   // a damaged file is being replaced
 };
 
 }  // namespace engine

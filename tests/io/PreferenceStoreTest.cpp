@@ -142,6 +142,18 @@ TEST(PreferenceStore, CreatesMissingDataFolder) {
     EXPECT_TRUE(fs::exists(nested / "prefs.sqlite"));
 }
 
+TEST(PreferenceStore, UnusableFolderKeepsValuesInMemory) {
+    peckish::test::TempDir dir;
+    std::ofstream(dir.file("file")) << "x";
+    ErrorLog log;
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open((dir.path() / "file" / "data").string()));
+    EXPECT_EQ(log.errors.size(), 1u);
+    store.SetInt("Coin", 3);
+    EXPECT_EQ(store.GetInt("Coin"), 3);
+    EXPECT_FALSE(store.Save());
+}
+
 TEST(PreferenceStore, KilledRightAfterWriteLosesNothing) {
     peckish::test::TempDir dir;
     pid_t child = fork();
@@ -173,6 +185,10 @@ struct Damage {
     bool keepFile;      // write over a real store file (else replace it with plain text)
     std::streamoff at;  // where the garbage starts
 };
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class PreferenceStoreDamage : public testing::TestWithParam<Damage> {};
 
@@ -221,6 +237,40 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreDamage,
                                          Damage{"GarbageOverPages", true, 4096},
                                          Damage{"NotADatabase", false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferenceStore, DamageFoundDuringPlayKeepsEveryValue) {
+    peckish::test::TempDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    for (int i = 0; i < 200; ++i)
+        store.SetString("key" + std::to_string(i), std::string(100, 'x'));
+    ASSERT_TRUE(store.Save());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        for (int i = 0; i < 8192; ++i)
+            file.put(static_cast<char>((i * 7919 + 13) & 0xff));
+    }
+    // Another connection changes only the first page, so the store reads the damaged pages anew.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    ErrorLog log;
+    store.SetInt("Coin", 9);
+    std::vector<std::string> aside = CorruptCopies(dir.path());
+    ASSERT_FALSE(aside.empty());
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find((dir.path() / aside[0]).string()), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(store.IsPersistent());
+
+    store.Close();
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    EXPECT_EQ(store.GetInt("Coin"), 9);
+    EXPECT_EQ(store.GetString("key150"), std::string(100, 'x'));
+}
 
 // Another program holds the store file locked.
 class OtherConnection {
@@ -314,10 +364,15 @@ TEST(PreferenceStore, SaveAfterLockWritesPendingValues) {
 }
 
 struct SeedCase {
+    const char* name;
     const char* json;
     bool ok;
     const char* errorMentions;  // for failures: the key (or problem) the message names
 };
+
+void PrintTo(const SeedCase& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class PreferenceStoreSeed : public testing::TestWithParam<SeedCase> {};
 
@@ -340,20 +395,23 @@ TEST_P(PreferenceStoreSeed, WritesAllOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PreferenceStoreSeed,
-    testing::Values(SeedCase{R"({})", true, ""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": 2147483647})", true, ""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": 2147483648})", false, "\"Coin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": -2147483649})", false, "\"Coin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": 99999999999999999999999})", false, "\"Coin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": 1e39})", false, "\"Coin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Skin": {"id": 1}})", false, "\"Skin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Skin": [1001]})", false, "\"Skin\""},
-                    SeedCase{R"({"unlockLevel": 3, "Vibrate": true})", false, "\"Vibrate\""},
-                    SeedCase{R"({"unlockLevel": 3, "Vibrate": null})", false, "\"Vibrate\""},
-                    SeedCase{R"({"unlockLevel": 3, "Coin": )", false, "malformed"},
-                    SeedCase{R"({"unlockLevel": 3} trailing)", false, "malformed"},
-                    SeedCase{R"([1, 2])", false, "object"}, SeedCase{R"(7)", false, "object"},
-                    SeedCase{"", false, "malformed"}));
+    testing::Values(SeedCase{"Empty", R"({})", true, ""},
+                    SeedCase{"IntLimits", R"({"unlockLevel": 3, "Coin": 2147483647})", true, ""},
+                    SeedCase{"IntTooLarge", R"({"unlockLevel": 3, "Coin": 2147483648})", false, "\"Coin\""},
+                    SeedCase{"IntTooSmall", R"({"unlockLevel": 3, "Coin": -2147483649})", false, "\"Coin\""},
+                    SeedCase{"IntBeyondAnyType", R"({"unlockLevel": 3, "Coin": 99999999999999999999999})",
+                             false, "\"Coin\""},
+                    SeedCase{"FloatTooLarge", R"({"unlockLevel": 3, "Coin": 1e39})", false, "\"Coin\""},
+                    SeedCase{"NestedObject", R"({"unlockLevel": 3, "Skin": {"id": 1}})", false, "\"Skin\""},
+                    SeedCase{"Array", R"({"unlockLevel": 3, "Skin": [1001]})", false, "\"Skin\""},
+                    SeedCase{"Bool", R"({"unlockLevel": 3, "Vibrate": true})", false, "\"Vibrate\""},
+                    SeedCase{"Null", R"({"unlockLevel": 3, "Vibrate": null})", false, "\"Vibrate\""},
+                    SeedCase{"Truncated", R"({"unlockLevel": 3, "Coin": )", false, "malformed"},
+                    SeedCase{"TrailingText", R"({"unlockLevel": 3} trailing)", false, "malformed"},
+                    SeedCase{"TopLevelArray", R"([1, 2])", false, "object"},
+                    SeedCase{"TopLevelNumber", R"(7)", false, "object"},
+                    SeedCase{"NoText", "", false, "malformed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferenceStore, SeedFromJsonStoresEachKindAndPersists) {
     peckish::test::TempDir dir;
