@@ -1,0 +1,562 @@
+#include "engine/io/PreferenceStore.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/io/Log.h"
+
+// Index: file layout and result codes, opening and closing, reading and writing, failures and
+// recovery, seeding from JSON.
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One row a key. `kind` says which of the three value kinds the row holds, so that an int and a
+// float with the same number stay apart; a float NaN is stored as NULL (SQLite has no NaN).
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+enum Kind { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsLock(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs a statement to its end, ignoring rows.
+int Exec(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    do {
+        rc = sqlite3_step(statement);
+    } while (rc == SQLITE_ROW);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The integrity check reads every page, so damage shows at open rather than in the middle of play.
+int QuickCheck(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        bool ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+        rc = ok ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int LoadRows(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value>& out) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        int kind = sqlite3_column_int(statement, 1);
+        if (kind == kKindInt) {
+            sqlite3_int64 v = sqlite3_column_int64(statement, 2);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+                Log::Warning(
+                    fmt::format("preference store: ignoring key \"{}\": {} is not a 32-bit int", key, v));
+                continue;
+            }
+            out[key] = static_cast<int32_t>(v);
+        } else if (kind == kKindFloat) {
+            bool isNull = sqlite3_column_type(statement, 2) == SQLITE_NULL;
+            out[key] = isNull ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(sqlite3_column_double(statement, 2));
+        } else if (kind == kKindString) {
+            const void* text = sqlite3_column_blob(statement, 2);
+            int bytes = sqlite3_column_bytes(statement, 2);
+            out[key] = text ? std::string(static_cast<const char*>(text), static_cast<size_t>(bytes))
+                            : std::string();
+        } else {
+            Log::Warning(fmt::format("preference store: ignoring key \"{}\" of unknown kind {}", key, kind));
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore() {
+    Close();
+}
+
+PreferenceStore& PreferenceStore::Default() {
+    static PreferenceStore store;
+    return store;
+}
+
+bool PreferenceStore::Open(const std::string& dataFolder) {
+    Close();
+    m_opened = true;
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+    // An absolute path never reads as an SQLite URI ("file:...").
+    fs::path folder = fs::absolute(dataFolder, ec);
+    if (ec) folder = dataFolder;
+    m_path = (folder / "prefs.sqlite").string();
+    if (!fs::is_directory(folder)) {
+        Log::Error(
+            fmt::format("preference store: cannot create the folder {}; preferences are kept in memory only",
+                        folder.string()));
+        return false;
+    }
+
+    std::unordered_map<std::string, Value> loaded;
+    int rc = Connect(loaded);
+    if (IsDamage(rc)) {
+        if (!MoveAside(rc, "starting with empty preferences")) return false;
+        loaded.clear();
+        rc = Connect(loaded);
+    }
+    if (rc != SQLITE_OK) {
+        Log::Error(fmt::format(
+            "preference store {} cannot be used ({}); preferences are kept in memory for this session and "
+            "the file is left as it is",
+            m_path, sqlite3_errstr(rc)));
+        Disconnect();
+        return false;
+    }
+    m_values = std::move(loaded);
+    return true;
+}
+
+// Opens the file, sets it up and reads every value. Any failure closes the connection again.
+int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded) {
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Until the file has proven sound, closing must not delete its log: a damaged file is moved aside
+    // together with the log as it was.
+    int persistLog = 1;
+    if (rc == SQLITE_OK) {
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+        rc = Exec(m_db, "PRAGMA journal_mode=WAL");
+    }
+    if (rc == SQLITE_OK) rc = Exec(m_db, "PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK) rc = Exec(m_db, kSchema);
+    if (rc == SQLITE_OK) rc = QuickCheck(m_db);
+    if (rc == SQLITE_OK) rc = LoadRows(m_db, loaded);
+    if (rc == SQLITE_OK) rc = Prepare();
+    if (rc != SQLITE_OK) {
+        Disconnect();
+        return rc;
+    }
+    persistLog = 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+    return rc;
+}
+
+int PreferenceStore::Prepare() {
+    struct Entry {
+        sqlite3_stmt** statement;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {&m_statements.upsert, kUpsert},
+        {&m_statements.remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&m_statements.removeAll, "DELETE FROM prefs"},
+        {&m_statements.begin, "BEGIN IMMEDIATE"},
+        {&m_statements.commit, "COMMIT"},
+        {&m_statements.rollback, "ROLLBACK"},
+    };
+    for (const Entry& e : entries) {
+        int rc = sqlite3_prepare_v3(m_db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+void PreferenceStore::Disconnect() {
+    for (sqlite3_stmt** s : {&m_statements.upsert, &m_statements.remove, &m_statements.removeAll,
+                             &m_statements.begin, &m_statements.commit, &m_statements.rollback}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    // Closing the last connection checkpoints the log into the file.
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void PreferenceStore::Close() {
+    if (m_db && m_needsResync) Resync();
+    Disconnect();
+    m_values.clear();
+    m_opened = false;
+    m_needsResync = false;
+    m_warnedUnopened = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+void PreferenceStore::SetInt(const std::string& key, int32_t value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
+
+int32_t PreferenceStore::GetInt(const std::string& key, int32_t defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const int32_t* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return m_values.contains(key);
+}
+
+void PreferenceStore::Set(const std::string& key, Value value) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        it = m_values.emplace(key, std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    if (!m_db) return WarnIfNeverOpened();
+    if (m_needsResync) {
+        Resync();
+        return;
+    }
+    AfterWrite(Upsert(key, it->second));
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    if (m_values.erase(key) == 0) return;
+    if (!m_db) return WarnIfNeverOpened();
+    if (m_needsResync) {
+        Resync();
+        return;
+    }
+    sqlite3_stmt* s = m_statements.remove;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    AfterWrite(StepReset(s));
+}
+
+void PreferenceStore::DeleteAll() {
+    m_values.clear();
+    if (!m_db) return WarnIfNeverOpened();
+    if (m_needsResync) {
+        Resync();
+        return;
+    }
+    AfterWrite(StepReset(m_statements.removeAll));
+}
+
+bool PreferenceStore::Save() {
+    if (!m_db) return false;
+    if (m_needsResync) {
+        // An explicit flush may wait for a lock; writes in between did not.
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+        if (!Resync()) {
+            if (m_db) sqlite3_busy_timeout(m_db, 0);
+            return false;
+        }
+    }
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && !IsLock(rc)) {
+        Log::Error(fmt::format("preference store {}: checkpoint failed ({})", m_path, sqlite3_errmsg(m_db)));
+        return false;
+    }
+    // A checkpoint held up by a reader leaves the values safe in the log; they are written all the same.
+    return true;
+}
+
+int PreferenceStore::Upsert(const std::string& key, const Value& value) {
+    sqlite3_stmt* s = m_statements.upsert;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(s, 2, kKindInt);
+        sqlite3_bind_int(s, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(s, 2, kKindFloat);
+        sqlite3_bind_double(s, 3, static_cast<double>(*f));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_int(s, 2, kKindString);
+        sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    return StepReset(s);
+}
+
+// Returns SQLITE_DONE on success, like sqlite3_step.
+int PreferenceStore::StepReset(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc;
+}
+
+// Runs body (which returns SQLITE_DONE on success) inside one transaction. Returns SQLITE_DONE.
+int PreferenceStore::InTransaction(const std::function<int()>& body) {
+    int rc = StepReset(m_statements.begin);
+    if (rc != SQLITE_DONE) return rc;
+    rc = body();
+    if (rc == SQLITE_DONE) rc = StepReset(m_statements.commit);
+    if (rc != SQLITE_DONE && !sqlite3_get_autocommit(m_db)) StepReset(m_statements.rollback);
+    return rc;
+}
+
+// Replaces the file's rows with the values in memory, in one transaction. Returns SQLITE_DONE.
+int PreferenceStore::WriteAll() {
+    return InTransaction([this] {
+        int rc = StepReset(m_statements.removeAll);
+        for (auto it = m_values.begin(); rc == SQLITE_DONE && it != m_values.end(); ++it) {
+            rc = Upsert(it->first, it->second);
+        }
+        return rc;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures and recovery
+
+void PreferenceStore::WarnIfNeverOpened() {
+    if (m_opened || m_warnedUnopened) return;
+    m_warnedUnopened = true;
+    Log::Warning("preference store: written before Open; values are kept in memory only");
+}
+
+void PreferenceStore::AfterWrite(int rc) {
+    if (rc == SQLITE_DONE) return;
+    if (IsDamage(rc)) return RecoverFromDamage(rc);
+    Log::Error(fmt::format(
+        "preference store {}: write failed ({}); values are kept in memory and written when the file "
+        "accepts writes again",
+        m_path, sqlite3_errstr(rc)));
+    m_needsResync = true;
+    // Later writes try once without waiting, so a lock held elsewhere does not stall every frame.
+    sqlite3_busy_timeout(m_db, 0);
+}
+
+bool PreferenceStore::Resync() {
+    int rc = WriteAll();
+    if (rc == SQLITE_DONE) {
+        m_needsResync = false;
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+        if (!m_recovering) Log::Info(fmt::format("preference store {}: writes resumed", m_path));
+        return true;
+    }
+    if (IsDamage(rc)) {
+        RecoverFromDamage(rc);
+        return m_db != nullptr && !m_needsResync;
+    }
+    return false;
+}
+
+// The file went bad during the session: set it aside and start a new file with the values in memory.
+void PreferenceStore::RecoverFromDamage(int rc) {
+    Disconnect();
+    std::unordered_map<std::string, Value> ignored;
+    // A new file that is damaged at once (a failing disk) is not chased round again.
+    if (m_recovering || !MoveAside(rc, "writing the values held in memory to a new file") ||
+        Connect(ignored) != SQLITE_OK) {
+        Disconnect();
+        Log::Error(fmt::format(
+            "preference store {}: no new file could be made; preferences are kept in memory", m_path));
+        return;
+    }
+    m_recovering = true;
+    m_needsResync = true;
+    if (!Resync() && m_db) {
+        Log::Error(fmt::format("preference store {}: the new file did not take the values yet", m_path));
+    }
+    m_recovering = false;
+}
+
+// Renames the store file and its log and shared-memory files out of the way. The connection must be
+// closed. Returns false (logged) when the file could not be moved.
+bool PreferenceStore::MoveAside(int reason, const char* outcome) {
+    Disconnect();
+    std::string aside = m_path + ".corrupt-" + Timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = m_path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+    fs::rename(m_path, aside, ec);
+    if (ec) {
+        Log::Error(
+            fmt::format("preference store {} is damaged ({}) and could not be moved aside to {} ({}); "
+                        "preferences are kept "
+                        "in memory for this session",
+                        m_path, sqlite3_errstr(reason), aside, ec.message()));
+        return false;
+    }
+    // The pair keeps SQLite's naming, so the moved file opens with its log.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (fs::exists(m_path + suffix, ec)) fs::rename(m_path + suffix, aside + suffix, ec);
+    }
+    Log::Error(fmt::format("preference store {} is damaged ({}); moved aside to {}; {}", m_path,
+                           sqlite3_errstr(reason), aside, outcome));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeding from JSON
+
+namespace {
+
+// Reads a flat JSON object through the parser's event interface, which also hands over the text of
+// each number, so an integer too large for any integer type is still told from a float.
+class SeedReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<std::pair<std::string, PreferenceStore::Value>> values;
+    std::string error;
+
+    bool null() override { return Reject("null is not a preference value"); }
+    bool boolean(bool) override { return Reject("true and false are not preference values; use 1 or 0"); }
+    bool number_integer(number_integer_t v) override { return Integer(static_cast<long double>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Integer(static_cast<long double>(v)); }
+    bool number_float(number_float_t v, const string_t& text) override {
+        if (text.find_first_of(".eE") == std::string::npos) return Integer(static_cast<long double>(v));
+        if (!TopValue()) return false;
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+            return Reject(fmt::format("{} is out of range for a 32-bit float", text));
+        }
+        values.emplace_back(m_key, static_cast<float>(v));
+        return true;
+    }
+    bool string(string_t& v) override {
+        if (!TopValue()) return false;
+        values.emplace_back(m_key, v);
+        return true;
+    }
+    bool binary(binary_t&) override { return Reject("binary values are not preference values"); }
+    bool start_object(std::size_t) override {
+        if (m_depth == 0) {
+            m_depth = 1;
+            return true;
+        }
+        return Reject("nested objects are not preference values");
+    }
+    bool key(string_t& k) override {
+        m_key = k;
+        return true;
+    }
+    bool end_object() override {
+        m_depth = 0;
+        return true;
+    }
+    bool start_array(std::size_t) override { return Reject("arrays are not preference values"); }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        if (error.empty()) error = fmt::format("malformed JSON: {}", ex.what());
+        return false;
+    }
+
+private:
+    bool TopValue() {
+        if (m_depth == 1) return true;
+        error = "the preferences must be a JSON object of keys and values";
+        return false;
+    }
+    bool Reject(const std::string& why) {
+        if (!TopValue()) return false;
+        error = fmt::format("key \"{}\": {}", m_key, why);
+        return false;
+    }
+    bool Integer(long double v) {
+        if (!TopValue()) return false;
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            return Reject("integer out of range for a 32-bit int");
+        }
+        values.emplace_back(m_key, static_cast<int32_t>(v));
+        return true;
+    }
+
+    std::string m_key;
+    int m_depth = 0;
+};
+
+}  // namespace
+
+bool PreferenceStore::SeedFromJson(const std::string& jsonText, std::string* error) {
+    SeedReader reader;
+    bool parsed = nlohmann::json::sax_parse(jsonText, &reader);
+    if (!parsed || !reader.error.empty()) {
+        if (error) *error = reader.error.empty() ? "malformed JSON" : reader.error;
+        return false;
+    }
+    for (auto& [key, value] : reader.values)
+        m_values.insert_or_assign(key, std::move(value));
+    if (reader.values.empty()) return true;
+    if (!m_db) {
+        WarnIfNeverOpened();
+        return true;
+    }
+    if (m_needsResync) {
+        Resync();
+        return true;
+    }
+    AfterWrite(InTransaction([&] {
+        int rc = SQLITE_DONE;
+        for (size_t i = 0; rc == SQLITE_DONE && i < reader.values.size(); ++i) {
+            const std::string& key = reader.values[i].first;
+            rc = Upsert(key, m_values.at(key));
+        }
+        return rc;
+    }));
+    return true;
+}
+
+}  // namespace engine
