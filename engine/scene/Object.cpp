@@ -15,9 +15,11 @@ struct ObjectTable {
     std::vector<uint32_t> free;
 };
 
+// Never destroyed: objects held by other statics (templates in the resource cache) are freed during
+// static destruction, after a plain static table would already be gone.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 }  // namespace
