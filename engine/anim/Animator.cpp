@@ -62,7 +62,7 @@ glm::vec4 Blend(ClipProperty property, const glm::vec4& a, const glm::vec4& b, f
         case ClipProperty::Rotation:
             return QuatToVec(glm::slerp(VecToQuat(a), VecToQuat(b), w));
         case ClipProperty::Active:
-            return w >= 0.5f ? b : a;
+            return w > 0.5f ? b : a;  // the value being left holds through the first half
         default:
             return a + (b - a) * w;
     }
