@@ -66,36 +66,53 @@ bool Tween::TargetAlive() const {
     return t && !(t->gameObject() && t->gameObject()->destroyPending());
 }
 
-glm::vec3 Tween::ReadValue() const {
-    Transform* t = m_target.get();
-    switch (m_property) {
-        case Property::None:
-            return glm::vec3(0);
-        case Property::LocalScale:
-            return t->localScale();
-        default:
-            return t->position();
-    }
+int Tween::Axis() const {
+    return m_property == Property::WorldX ? 0 : m_property == Property::WorldY ? 1 : 2;
 }
 
-void Tween::WriteValue(const glm::vec3& v) const {
+void Tween::RefreshParent(const Transform* parent) {
+    if (parent->id() == m_parentId && parent->worldVersion() == m_parentVersion) return;
+    m_parentId = parent->id();
+    m_parentVersion = parent->worldVersion();
+    const glm::mat4& toWorld = parent->localToWorldMatrix();
+    m_worldToParent = glm::inverse(toWorld);
+    if (m_property == Property::WorldPosition) return;
+    int axis = Axis();
+    m_axisRow = glm::vec4(toWorld[0][axis], toWorld[1][axis], toWorld[2][axis], toWorld[3][axis]);
+    m_axisStep = glm::vec3(m_worldToParent[axis]);
+}
+
+glm::vec3 Tween::ReadValue() {
     Transform* t = m_target.get();
-    switch (m_property) {
-        case Property::None:
-            return;
-        case Property::LocalScale:
-            t->SetLocalScale(v);
-            return;
-        case Property::WorldPosition:
-            t->SetPosition(v);
-            return;
-        default:
-            break;
+    if (m_property == Property::None) return glm::vec3(0);
+    if (m_property == Property::LocalScale) return t->localScale();
+    return t->position();
+}
+
+void Tween::WriteValue(const glm::vec3& v) {
+    Transform* t = m_target.get();
+    if (m_property == Property::None) return;
+    if (m_property == Property::LocalScale) {
+        t->SetLocalScale(v);
+        return;
     }
-    glm::vec3 p = t->position();
-    int axis = m_property == Property::WorldX ? 0 : m_property == Property::WorldY ? 1 : 2;
-    p[axis] = v[axis];
-    t->SetPosition(p);
+    const Transform* parent = t->parent();
+    glm::vec3 local = t->localPosition();
+    if (m_property == Property::WorldPosition) {
+        if (parent) RefreshParent(parent);
+        t->SetLocalPosition(parent ? glm::vec3(m_worldToParent * glm::vec4(v, 1.0f)) : v);
+        return;
+    }
+    // One world coordinate; the other two stay where other code put them.
+    int axis = Axis();
+    if (!parent) {
+        local[axis] = v[axis];
+    } else {
+        RefreshParent(parent);
+        float now = glm::dot(m_axisRow, glm::vec4(local, 1.0f));
+        local += (v[axis] - now) * m_axisStep;
+    }
+    t->SetLocalPosition(local);
 }
 
 void Tween::ApplyRun(double runTime) {

@@ -70,8 +70,10 @@ public:
 
 private:
     bool TargetAlive() const;
-    glm::vec3 ReadValue() const;
-    void WriteValue(const glm::vec3& v) const;
+    glm::vec3 ReadValue();
+    void WriteValue(const glm::vec3& v);
+    void RefreshParent(const Transform* parent);
+    int Axis() const;
     void ApplyRun(double runTime);  // sets the value for this point of the current run
     glm::vec3 FinalValue() const;
     void Finish();
@@ -80,6 +82,15 @@ private:
     Ref<Transform> m_target;
     Ref<Object> m_link;
     bool m_linked = false;
+    // The target's parent placement, kept while the parent's world version stays the same (a level
+    // root rarely moves), so that a world move costs no matrix inverse per frame: for one axis, the
+    // row of the parent's matrix giving that world coordinate and the local step of one world unit
+    // along it; for the whole position, the inverse matrix.
+    ObjectId m_parentId;
+    uint64_t m_parentVersion = 0;
+    glm::vec4 m_axisRow{0.0f};
+    glm::vec3 m_axisStep{0.0f};
+    glm::mat4 m_worldToParent{1.0f};
     glm::vec3 m_from{0};
     glm::vec3 m_to{0};
     float m_duration = 0;

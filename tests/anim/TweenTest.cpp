@@ -94,8 +94,16 @@ TEST_F(TweenTest, MovesWorldXWithItsEaseAndLeavesTheOtherCoordinatesFree) {
     EXPECT_NEAR(block->position().x, -4 + 8 * 0.875f, 1e-4);
     EXPECT_NEAR(block->position().y, 20, 1e-4);
     EXPECT_NEAR(block->position().z, 3, 1e-4);
-    Run(1.0);
+    // The level root moves and the block changes parent on the way: the world x still follows the tween.
+    root->SetPosition({-7, 0, 2});
+    world.Tick(0.25, 0);
+    EXPECT_NEAR(block->position().x, -4 + 8 * Easing::Evaluate(Ease::InOutQuad, 0.875f), 1e-4);
+    engine::Transform* turned = Make("Turned", {3, 0, 0});
+    turned->SetLocalEulerAngles({0, 0, 30});
+    block->SetParent(turned);
+    world.Tick(0.25, 0);
     EXPECT_NEAR(block->position().x, 4, 1e-4);
+    EXPECT_NEAR(block->position().y, 10, 1e-4) << "carried down by the level root, kept by the new parent";
 }
 
 TEST_F(TweenTest, AGivenNoEaseUsesTheDefaultOnScaleAndWorldY) {
