@@ -15,9 +15,10 @@ struct ObjectTable {
     std::vector<uint32_t> free;
 };
 
+// Never destroyed: assets holding objects may outlive every other static at exit.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 }  // namespace
