@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Time.h"
@@ -488,6 +489,8 @@ void World::CallOnGUI() {
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
     Time::BeginFrame(unscaledDelta, realtime);
+    Input::BeginFrame();
+    if (m_frameStartHook) m_frameStartHook();
     Resources::CompletePendingRequests();
     RunPendingStarts();
 

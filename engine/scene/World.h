@@ -3,7 +3,7 @@
 // the engine's fixed order, and hosts the systems (physics, rendering, animation) that other engine
 // modules attach.
 //
-// One frame (Tick): the clocks advance; asynchronous loads requested earlier complete; pending starts;
+// One frame (Tick): the clocks advance; queued input is applied; asynchronous loads requested earlier complete; pending starts;
 // the fixed physics steps (0.02 s each, from an integer accumulator, each preceded by pending starts);
 // pending starts; the per-frame updates; animators and tweens; routines; the after-update pass;
 // rendering and the immediate-mode GUI pass; end-of-frame routines; deferred destruction.
@@ -121,6 +121,10 @@ public:
     using GuiDriver = std::function<void(const std::function<void()>& drawAll)>;
     void SetGuiDriver(GuiDriver driver) { m_guiDriver = std::move(driver); }
 
+    // Runs at the start of each frame, after the clocks and input (the program applies focus changes
+    // and its script's other events there).
+    void SetFrameStartHook(std::function<void()> hook) { m_frameStartHook = std::move(hook); }
+
     RoutineRunner& routines() { return m_routines; }
     Layers& layers() const { return Layers::Project(); }
 
@@ -174,6 +178,7 @@ private:
     std::unordered_map<std::type_index, size_t> m_systemIndex;
     RoutineRunner m_routines;
     GuiDriver m_guiDriver;
+    std::function<void()> m_frameStartHook;
     std::string m_sceneName;
     int64_t m_fixedAccumulator = 0;  // in ticks of 1/192000 s
     uint64_t m_fixedSteps = 0;
