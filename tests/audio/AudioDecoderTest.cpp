@@ -45,8 +45,8 @@ std::vector<uint8_t> Floats64(std::initializer_list<double> values) {
 // An extensible header (as tools write for wide or float samples) around the given sub-format.
 std::vector<uint8_t> ExtensibleWav(uint16_t subFormat, uint16_t bits, const std::vector<uint8_t>& data,
                                    uint8_t guidByte = 0x00) {
-    WavSpec spec{.format = 0xFFFE, .channels = 1, .sampleRate = 8000, .bits = bits};
-    std::vector<uint8_t> fmt = FmtBody(spec);
+    WavHeader header{.format = 0xFFFE, .channels = 1, .sampleRate = 8000, .bits = bits};
+    std::vector<uint8_t> fmt = FmtBody(header);
     PutU16(fmt, 22);    // extension size
     PutU16(fmt, bits);  // valid bits
     PutU32(fmt, 0x4);   // front centre

@@ -25,15 +25,15 @@ void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8
     if (body.size() % 2) out.push_back(0);
 }
 
-std::vector<uint8_t> FmtBody(const WavSpec& spec) {
-    const uint32_t block = spec.blockAlign ? spec.blockAlign : spec.channels * spec.bits / 8u;
+std::vector<uint8_t> FmtBody(const WavHeader& header) {
+    const uint32_t block = header.blockAlign ? header.blockAlign : header.channels * header.bits / 8u;
     std::vector<uint8_t> b;
-    PutU16(b, spec.format);
-    PutU16(b, spec.channels);
-    PutU32(b, spec.sampleRate);
-    PutU32(b, spec.byteRate ? spec.byteRate : spec.sampleRate * block);
+    PutU16(b, header.format);
+    PutU16(b, header.channels);
+    PutU32(b, header.sampleRate);
+    PutU32(b, header.byteRate ? header.byteRate : header.sampleRate * block);
     PutU16(b, static_cast<uint16_t>(block));
-    PutU16(b, spec.bits);
+    PutU16(b, header.bits);
     return b;
 }
 
@@ -45,9 +45,9 @@ std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks) {
     return out;
 }
 
-std::vector<uint8_t> Wav(const WavSpec& spec, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> Wav(const WavHeader& header, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> chunks;
-    PutChunk(chunks, "fmt ", FmtBody(spec));
+    PutChunk(chunks, "fmt ", FmtBody(header));
     PutChunk(chunks, "data", data);
     return Riff(chunks);
 }

@@ -10,7 +10,7 @@
 namespace peckish::test {
 
 // The fields of a canonical WAV header, each writable wrong on purpose.
-struct WavSpec {
+struct WavHeader {
     uint16_t format = 1;  // 1 PCM, 3 float
     uint16_t channels = 1;
     uint32_t sampleRate = 8000;
@@ -22,11 +22,11 @@ struct WavSpec {
 void PutU16(std::vector<uint8_t>& out, uint16_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
 void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body);
-std::vector<uint8_t> FmtBody(const WavSpec& spec);
+std::vector<uint8_t> FmtBody(const WavHeader& header);
 // "RIFF" + size + "WAVE" around the given chunks, with the RIFF size matching.
 std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks);
 // A whole file: fmt chunk then data chunk.
-std::vector<uint8_t> Wav(const WavSpec& spec, const std::vector<uint8_t>& data);
+std::vector<uint8_t> Wav(const WavHeader& header, const std::vector<uint8_t>& data);
 std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples);
 // A mono 16-bit sine tone.
 std::vector<int16_t> Sine(int sampleRate, double hz, double seconds, double amplitude);
