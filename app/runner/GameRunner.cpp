@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/runner/ContentRoot.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
@@ -135,6 +136,7 @@ bool GameRunner::Setup(std::string* error) {
     engine::Random::Seed(m_options.seed);
     if (m_options.headless) {
         engine::WallClock::Simulate(start, offset);
+        engine::AudioDevice::Get().RunSilent();  // sounds keep time on the simulated clock
     } else {
         engine::WallClock::UseSystem();
     }
