@@ -15,8 +15,7 @@ struct ObjectTable {
     std::vector<uint32_t> free;
 };
 
-// Never destroyed: objects held by other statics (templates in the resource cache) are freed during
-// static destruction, after a plain static table would already be gone.
+// Never destroyed: assets holding objects may outlive every other static at exit.
 ObjectTable& Table() {
     static ObjectTable* table = new ObjectTable;
     return *table;

@@ -95,8 +95,8 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;  // components may be torn down after other statics
+    return *registry;
 }
 
 // The transform is part of every object; it registers with the rest of the scene types.

@@ -33,8 +33,8 @@ std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-    wait = RoutineWait{RoutineWait::Kind::Until, 0, std::move(w.condition)};
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
+    wait = RoutineWait{RoutineWait::Kind::Until, 0, w.condition};
     return {};
 }
 
