@@ -392,9 +392,10 @@ bool Decoder::ReadClass(std::uint8_t type, std::size_t at, std::int32_t& id) {
         return false;
     }
     // Each member needs at least a name byte and a type byte.
-    if (count < 0 || static_cast<std::size_t>(count) > Left() / 2) {
-        return Fail(at, fmt::format("class {} declares {} members, which the {} bytes left cannot hold", name,
-                                    count, Left()));
+    if (count < 0) return Fail(at, fmt::format("class {} declares a negative member count {}", name, count));
+    if (static_cast<std::size_t>(count) > Left() / 2) {
+        return Fail(at, fmt::format("class {} declares {} members, more than the {} bytes left can hold",
+                                    name, count, Left()));
     }
     ClassMeta meta;
     meta.name = name;

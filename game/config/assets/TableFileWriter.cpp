@@ -214,6 +214,7 @@ std::vector<std::uint8_t> TableFileWriter::Write(const RawTable& table, std::str
                 } else if (auto it = written.find(*value.text); it != written.end()) {
                     out.U8(kMemberReference);
                     out.I32(it->second);
+                    ++nextId;  // the runtime's writer spends an id on every repeated text too
                 } else {
                     written.emplace(*value.text, nextId);
                     out.U8(kBinaryObjectString);
