@@ -43,25 +43,23 @@ public:
     F FromRow(const RawTable& table, std::size_t row) const {
         F record;
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            const FieldValue& v = table.Value(row, i);
             if (m_fields[i].number) {
-                record.*m_fields[i].number = v.number;
-            } else if (v.text) {
-                record.*m_fields[i].text = std::string(*v.text);
+                record.*m_fields[i].number = table.Number(row, i);
+            } else if (auto text = table.Text(row, i)) {
+                record.*m_fields[i].text = std::string(*text);
             }
         }
         return record;
     }
 
-    // Appends the record as a row under `key`; its texts are viewed, not copied, so the record must
-    // outlive the table.
+    // Appends the record as a row under `key`.
     void ToRow(const F& record, std::uint32_t key, RawTable& table) const {
-        auto values = table.AddRow(key);
+        std::size_t row = table.AddRow(key);
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].number) {
-                values[i].number = record.*m_fields[i].number;
+                table.SetNumber(row, i, record.*m_fields[i].number);
             } else if (const auto& text = record.*m_fields[i].text) {
-                values[i].text = std::string_view(*text);
+                table.SetText(row, i, *text);
             }
         }
     }

@@ -146,6 +146,10 @@ bool ParseUInt32(std::string_view text, std::uint32_t& out) {
 }  // namespace
 
 bool TableCsv::Read(std::string_view text, const TableSchema& schema, RawTable& out, std::string& error) {
+    if (text.size() > (1u << 30)) {
+        error = "the file is larger than 1 GiB";
+        return false;
+    }
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (std::size_t bad = FindInvalidUtf8(text); bad != std::string_view::npos) {
         auto [line, column] = Where(text, bad);
@@ -197,19 +201,21 @@ bool TableCsv::Read(std::string_view text, const TableSchema& schema, RawTable& 
             error = fmt::format("line {}: ID {} is already used on line {}", row.line, key, it->second);
             return false;
         }
-        std::span<FieldValue> values = table.AddRow(key);
+        std::size_t index = table.AddRow(key);
         for (std::size_t f = 0; f < fields.size(); ++f) {
-            Cell& cell = row.cells[f];
+            const Cell& cell = row.cells[f];
             if (fields[f].kind == FieldKind::UInt32) {
-                if (!ParseUInt32(cell.text, values[f].number)) {
+                std::uint32_t number;
+                if (!ParseUInt32(cell.text, number)) {
                     error = fmt::format("line {}: {} \"{}\" is not a whole number from 0 to 4294967295",
                                         row.line, fields[f].name, cell.text);
                     return false;
                 }
+                table.SetNumber(index, f, number);
             } else if (!cell.quoted && cell.text == "\\N") {
-                values[f].text.reset();
+                table.SetNull(index, f);
             } else {
-                values[f].text = table.Own(std::move(cell.text));
+                table.SetText(index, f, cell.text);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "game/config/assets/TableFileWriter.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -206,20 +207,20 @@ std::vector<std::uint8_t> TableFileWriter::Write(const RawTable& table, std::str
                 out.I32(firstRecordId);
             }
             for (std::size_t f = 0; f < schema.fields.size(); ++f) {
-                const FieldValue& value = table.Value(row, f);
+                std::optional<std::string_view> text = table.Text(row, f);
                 if (schema.fields[f].kind == FieldKind::UInt32) {
-                    out.U32(value.number);
-                } else if (!value.text) {
+                    out.U32(table.Number(row, f));
+                } else if (!text) {
                     out.U8(kObjectNull);
-                } else if (auto it = written.find(*value.text); it != written.end()) {
+                } else if (auto it = written.find(*text); it != written.end()) {
                     out.U8(kMemberReference);
                     out.I32(it->second);
                     ++nextId;  // the runtime's writer spends an id on every repeated text too
                 } else {
-                    written.emplace(*value.text, nextId);
+                    written.emplace(*text, nextId);
                     out.U8(kBinaryObjectString);
                     out.I32(nextId++);
-                    out.String(*value.text);
+                    out.String(*text);
                 }
             }
         }

@@ -56,11 +56,10 @@ std::string TableJson::Dump(const RawTable& table) {
             out += ", ";
             AppendString(out, schema.fields[f].name);
             out += ": ";
-            const FieldValue& value = table.Value(row, f);
             if (schema.fields[f].kind == FieldKind::UInt32) {
-                out += fmt::format("{}", value.number);
-            } else if (value.text) {
-                AppendString(out, *value.text);
+                out += fmt::format("{}", table.Number(row, f));
+            } else if (auto text = table.Text(row, f)) {
+                AppendString(out, *text);
             } else {
                 out += "null";
             }

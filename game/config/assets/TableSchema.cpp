@@ -49,20 +49,39 @@ const TableSchema* TableSchema::Find(std::string_view tableClass) {
     return nullptr;
 }
 
+RawTable::RawTable(const TableSchema* tableSchema, std::span<const std::uint8_t> viewed)
+    : schema(tableSchema),
+      m_viewed(reinterpret_cast<const char*>(viewed.data())),
+      m_viewedSize(viewed.size()) {}
+
+std::optional<std::string_view> RawTable::Text(std::size_t row, std::size_t field) const {
+    const FieldCell& cell = Cell(row, field);
+    if (cell.size == kNull) return std::nullopt;
+    if (cell.size & kOwned) return std::string_view(m_owned).substr(cell.value, cell.size & ~kOwned);
+    return std::string_view(m_viewed + cell.value, cell.size);
+}
+
 void RawTable::Reserve(std::size_t rows) {
     m_keys.reserve(rows);
-    m_values.reserve(rows * schema->fields.size());
+    m_cells.reserve(rows * schema->fields.size());
 }
 
-std::span<FieldValue> RawTable::AddRow(std::uint32_t key) {
+std::size_t RawTable::AddRow(std::uint32_t key) {
     m_keys.push_back(key);
-    std::size_t width = schema->fields.size();
-    m_values.resize(m_values.size() + width);
-    return {m_values.data() + m_values.size() - width, width};
+    m_cells.resize(m_cells.size() + schema->fields.size());
+    return m_keys.size() - 1;
 }
 
-std::string_view RawTable::Own(std::string text) {
-    return m_owned.emplace_back(std::move(text));
+void RawTable::SetText(std::size_t row, std::size_t field, std::string_view text) {
+    FieldCell& cell = Cell(row, field);
+    // Texts over 2 GiB cannot be marked; tables are far smaller (the reader refuses files over 1 GiB).
+    const auto size = static_cast<std::uint32_t>(text.size());
+    if (m_viewed && text.data() >= m_viewed && text.data() + text.size() <= m_viewed + m_viewedSize) {
+        cell = {static_cast<std::uint32_t>(text.data() - m_viewed), size};
+    } else {
+        cell = {static_cast<std::uint32_t>(m_owned.size()), size | kOwned};
+        m_owned.append(text);
+    }
 }
 
 }  // namespace peckish::Assets::Config

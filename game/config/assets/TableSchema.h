@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,21 +39,15 @@ struct TableSchema {
     static const TableSchema* Find(std::string_view tableClass);
 };
 
-// One field of one row. Text views point into the bytes the table was read from, or into the
-// RawTable's own storage.
-struct FieldValue {
-    std::uint32_t number = 0;
-    std::optional<std::string_view> text;  // nullopt: a null string
-};
-
-// The rows of one table in stream order, each with its key and one value per schema field.
+// The rows of one table in stream order, each with its key and one value per schema field: a number
+// for UInt32 fields, a text or null for string fields. Texts that lie inside the bytes the table was
+// read from are viewed there (those bytes must outlive the table); any other text is copied in.
 class RawTable {
 public:
     const TableSchema* schema = nullptr;
 
     RawTable() = default;
-    explicit RawTable(const TableSchema* tableSchema) : schema(tableSchema) {}
-    // Move only: a copy's views would still point into the original's storage.
+    explicit RawTable(const TableSchema* tableSchema, std::span<const std::uint8_t> viewed = {});
     RawTable(RawTable&&) = default;
     RawTable& operator=(RawTable&&) = default;
     RawTable(const RawTable&) = delete;
@@ -62,20 +55,41 @@ public:
 
     std::size_t RowCount() const { return m_keys.size(); }
     std::uint32_t Key(std::size_t row) const { return m_keys[row]; }
-    const FieldValue& Value(std::size_t row, std::size_t field) const {
-        return m_values[row * schema->fields.size() + field];
-    }
+    std::uint32_t Number(std::size_t row, std::size_t field) const { return Cell(row, field).value; }
+    // The text, or nullopt for a null string.
+    std::optional<std::string_view> Text(std::size_t row, std::size_t field) const;
 
     void Reserve(std::size_t rows);
-    // Appends a row; returns its values (one per field, all zero or null) to fill in.
-    std::span<FieldValue> AddRow(std::uint32_t key);
-    // Keeps a copy of the text in the table itself and returns a view of it.
-    std::string_view Own(std::string text);
+    // Appends a row with every number 0 and every text null; answers its index.
+    std::size_t AddRow(std::uint32_t key);
+    void SetNumber(std::size_t row, std::size_t field, std::uint32_t number) {
+        Cell(row, field).value = number;
+    }
+    void SetText(std::size_t row, std::size_t field, std::string_view text);
+    void SetNull(std::size_t row, std::size_t field) { Cell(row, field) = {0, kNull}; }
 
 private:
+    // A number in `value`; a text as its offset in `value` and its size in `size`, whose top bit says
+    // whether it lies in the table's own copy or in the viewed bytes.
+    struct FieldCell {
+        std::uint32_t value = 0;
+        std::uint32_t size = kNull;
+    };
+    static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kOwned = 0x80000000u;
+
+    FieldCell& Cell(std::size_t row, std::size_t field) {
+        return m_cells[row * schema->fields.size() + field];
+    }
+    const FieldCell& Cell(std::size_t row, std::size_t field) const {
+        return m_cells[row * schema->fields.size() + field];
+    }
+
     std::vector<std::uint32_t> m_keys;
-    std::vector<FieldValue> m_values;
-    std::deque<std::string> m_owned;  // a deque: growing it never moves the texts
+    std::vector<FieldCell> m_cells;
+    const char* m_viewed = nullptr;
+    std::size_t m_viewedSize = 0;
+    std::string m_owned;
 };
 
 }  // namespace peckish::Assets::Config
