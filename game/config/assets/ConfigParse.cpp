@@ -76,6 +76,7 @@ std::optional<std::vector<N>> ToNumberList(std::string_view str, char factor) {
 }  // namespace
 
 std::string ConfigParse::ReplaceNewLineSymbol(std::string_view str) {
+    if (str.find_first_of("\\/") == std::string_view::npos) return std::string(str);  // most texts
     return ReplaceAll(ReplaceAll(str, "\\n", '\n'), "/n", '\n');
 }
 

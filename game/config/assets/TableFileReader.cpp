@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -160,7 +161,10 @@ private:
         std::uint32_t index = kNone;
     };
 
+    // Seeded once per process, so a file cannot be made of ids that all collide.
     static std::size_t Hash(std::uint32_t id) {
+        static const std::uint32_t seed = std::random_device{}();
+        id ^= seed;
         id ^= id >> 16;
         id *= 0x7feb352du;
         id ^= id >> 15;

@@ -107,6 +107,20 @@ TEST(TableFileReader, FixturesCoverReferencesAndLengthPrefixes) {
                          "cccc"));
 }
 
+TEST(TableFileReader, IdsNeedNotBeDenseOrPositive) {
+    // Give the shared text (id 21, referred to once) a far-away negative id instead.
+    std::vector<std::uint8_t> bytes = Fixture("ConstStringData");
+    const std::string definition("\x06\x15\x00\x00\x00\x0cTap to start", 18);
+    const std::string reference("\x09\x15\x00\x00\x00", 5);
+    for (const std::string& pattern : {definition, reference}) {
+        auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+        ASSERT_NE(at, bytes.end());
+        const std::uint8_t farAway[] = {0x01, 0x00, 0x00, 0x80};  // -2147483647
+        std::copy(std::begin(farAway), std::end(farAway), at + 1);
+    }
+    EXPECT_EQ(DumpOf(bytes), FixtureCases()[0].dump);
+}
+
 TEST(TableFileWriter, WritesTheBytesTheRuntimeWrites) {
     // The cleared table differs only in its dictionary's change count, so it is left out.
     for (const char* name :
