@@ -23,6 +23,8 @@ struct State {
     bool reportingFailure = false;
 };
 
+constexpr const char* kWriterTag = "LogWriter: ";
+
 State& S() {
     static State* state = new State;
     return *state;
@@ -108,7 +110,8 @@ void MDebug::ProcessExceptionReport(const std::string& message, const std::strin
     if (LevelPasses(level, s.screenLevels) && s.isOpenScreenDebug) {
         if (ScreenDebug* console = ScreenDebug::Instance()) console->LogInfo(message + "\n" + stackTrace, stackTrace, kind);
     }
-    if (s.reportingFailure) return;  // the writer's own failure is not written back to the file
+    // The writer's own failures are not written back to the file, so a broken file cannot feed itself.
+    if (s.reportingFailure || message.rfind(kWriterTag, 0) == 0) return;
     if (LevelPasses(level, s.writeLevels) && s.isOpenWrite) {
         WriteLog(std::string(" [SYS_") + LogLevelName(level) + "]: " + message + "\n" + stackTrace, level);
     }
@@ -129,7 +132,7 @@ void MDebug::ReportWriterFailures() {
     if (!s.logWriter || s.reportingFailure) return;
     std::vector<std::string> failures = s.logWriter->TakeFailures();
     s.reportingFailure = true;
-    for (const std::string& f : failures) engine::Log::Error(f);
+    for (const std::string& f : failures) engine::Log::Tagged(engine::LogType::Error, "LogWriter", f);
     s.reportingFailure = false;
 }
 

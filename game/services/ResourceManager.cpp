@@ -17,6 +17,10 @@ std::shared_ptr<engine::Template> ResourceManager::LoadUI(const std::string& ass
     return LoadTyped<engine::Template>(GlobalConst::PATH_UI, assetName);
 }
 
+std::shared_ptr<engine::AudioClip> ResourceManager::LoadAudioClip(const std::string& assetName) {
+    return LoadTyped<engine::AudioClip>(GlobalConst::PATH_SOUND, assetName);
+}
+
 std::shared_ptr<engine::BytesAsset> ResourceManager::LoadBytes(const std::string& assetName) {
     return LoadTyped<engine::BytesAsset>(GlobalConst::PATH_CONFIG, assetName);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/scene/Routine.h"
@@ -22,7 +23,8 @@ class ResourceManager : public MonoSingleton<ResourceManager> {
 public:
     template <class T>
     std::shared_ptr<T> Load(const std::string& path) {
-        if (auto it = _loadeds.find(path); it != _loadeds.end()) return std::dynamic_pointer_cast<T>(it->second);
+        if (auto it = _loadeds.find(path); it != _loadeds.end())
+            return std::dynamic_pointer_cast<T>(it->second);
         std::shared_ptr<T> asset = engine::Resources::Load<T>(path);
         if (!asset) {
             LogMissing(path);
@@ -48,6 +50,7 @@ public:
     void UnloadAsset(const std::string& path);
 
     std::shared_ptr<engine::Template> LoadUI(const std::string& assetName);
+    std::shared_ptr<engine::AudioClip> LoadAudioClip(const std::string& assetName);
     std::shared_ptr<engine::BytesAsset> LoadBytes(const std::string& assetName);
     std::shared_ptr<engine::Template> LoadEffectObj(const std::string& assetName);
     std::shared_ptr<engine::AnimationClip> LoadAnimationClip(const std::string& assetName);
@@ -59,7 +62,9 @@ public:
     }
 
     // The text logged for a path that yields no asset: the path and " asset == null pls check the path".
-    static void LogMissing(const std::string& path) { engine::Log::Error(path + " asset == null pls check the path"); }
+    static void LogMissing(const std::string& path) {
+        engine::Log::Error(path + " asset == null pls check the path");
+    }
 
 protected:
     template <class T>
