@@ -107,7 +107,7 @@ std::string AdEvent::ToString() const {
 nlohmann::ordered_json AdEvent::ToJson() const {
     int carried = CarriedBy(type);
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["event"] = name();
+    j["name"] = name();
     if (carried & kUnit) j["unit"] = adUnitId;
     if (carried & kHeight) j["height"] = height;
     if (carried & kReward) {

@@ -50,7 +50,8 @@ struct AdEvent {
     // The name and the arguments the event carries: "OnAdLoadedEvent 0123...ef 50",
     // "OnRewardedVideoReceivedRewardEvent 0123...ef coins 10", "OnConsentDialogFailedEvent <error>".
     std::string ToString() const;
-    // {"event":"OnAdLoadedEvent","unit":"...","height":50}: the fields the event carries, for the trace.
+    // {"name":"OnAdLoadedEvent","unit":"...","height":50}: the fields the event carries, as the trace
+    // writes them after its own "frame" and "event".
     nlohmann::ordered_json ToJson() const;
 };
 

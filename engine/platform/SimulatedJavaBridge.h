@@ -59,6 +59,8 @@ public:
 
     // With the classes above.
     SimulatedJavaBridge();
+    SimulatedJavaBridge(const SimulatedJavaBridge&) = delete;  // its members call back into it
+    SimulatedJavaBridge& operator=(const SimulatedJavaBridge&) = delete;
 
     // Off: every call fails as where there is no Java (calls are still recorded).
     void SetAvailable(bool available) { m_available = available; }

@@ -645,7 +645,7 @@ TEST(AdMediationEvents, SubscribersMayLeaveWhileAnEventIsRaised) {
     events.OnInterstitialShownEvent.Unsubscribe(first);
     events.Raise(e);
     EXPECT_EQ(calls, std::vector<std::string>{"first u"});
-    EXPECT_EQ(e.ToJson().dump(), R"({"event":"OnInterstitialShownEvent","unit":"u"})");
+    EXPECT_EQ(e.ToJson().dump(), R"({"name":"OnInterstitialShownEvent","unit":"u"})");
 }
 
 }  // namespace
