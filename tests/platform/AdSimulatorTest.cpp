@@ -154,6 +154,22 @@ TEST_F(AdSimulatorTest, EventsComeInALaterFrameThanTheCallEvenWithoutDelays) {
     Run(0.1);
     EXPECT_EQ(events, (Events{"OnSdkInitializedEvent " + kInter, "OnInterstitialLoadedEvent " + kInter}));
     EXPECT_EQ(frames, (std::vector<int>{2, 3}));
+
+    // Shows, closes and failures that need no time wait for the next frame too.
+    Take();
+    sim->ShowInterstitialAd(kInter);
+    sim->RequestRewardedVideo("bad");
+    EXPECT_TRUE(events.empty());
+    Frame();
+    EXPECT_EQ(events.size(), 2u);
+    sim->RequestClose();
+    EXPECT_EQ(events.size(), 2u);
+    Frame();
+    EXPECT_EQ(Take(),
+              (Events{"OnInterstitialShownEvent " + kInter,
+                      "OnRewardedVideoFailedEvent bad invalid ad unit id \"bad\": expected 32 lowercase "
+                      "hexadecimal characters",
+                      "OnInterstitialDismissedEvent " + kInter}));
 }
 
 // ---- Loading ----
