@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/runner/ContentRoot.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/io/Application.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/PreferenceStore.h"
@@ -115,6 +117,7 @@ bool GameRunner::Setup(std::string* error) {
     }
     std::filesystem::create_directories(m_dataFolder, ec);
     if (ec) return fail("cannot create the data folder " + m_dataFolder.string() + ": " + ec.message());
+    engine::Application::SetPersistentDataPath(m_dataFolder);
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.Open(m_dataFolder.string());
     if (!prefsText.empty()) {
@@ -133,6 +136,7 @@ bool GameRunner::Setup(std::string* error) {
     engine::Random::Seed(m_options.seed);
     if (m_options.headless) {
         engine::WallClock::Simulate(start, offset);
+        engine::AudioDevice::Get().RunSilent();  // sounds keep time on the simulated clock
     } else {
         engine::WallClock::UseSystem();
     }
@@ -181,6 +185,7 @@ void GameRunner::HeadlessFrame() {
 }
 
 int GameRunner::RunHeadless() {
+    engine::Application::SetPlaying(true);
     for (int64_t i = 0; i < m_options.frames; ++i) {
         HeadlessFrame();
         if (m_world->quitRequested()) break;
@@ -192,6 +197,7 @@ int GameRunner::RunHeadless() {
 void GameRunner::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     m_world.reset();
     engine::PreferenceStore::Default().Save();

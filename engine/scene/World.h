@@ -165,13 +165,13 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
     void RemoveRoot(GameObject* object);
+    void Unlist(Behaviour* behaviour);
     void CallOnGUI();
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
-    std::unordered_map<const GameObject*, size_t> m_objectIndex;
     std::vector<GameObject*> m_roots;
     std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
-    std::vector<Behaviour*> m_pendingStart;
+    std::vector<ObjectId> m_pendingStart;  // behaviours waiting for Start, in creation order
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_componentDestroyQueue;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;

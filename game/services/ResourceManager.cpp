@@ -25,4 +25,8 @@ std::shared_ptr<engine::Template> ResourceManager::LoadEffectObj(const std::stri
     return LoadTyped<engine::Template>(GlobalConst::PATH_EFFECT, assetName);
 }
 
+std::shared_ptr<engine::AnimationClip> ResourceManager::LoadAnimationClip(const std::string& assetName) {
+    return LoadTyped<engine::AnimationClip>(GlobalConst::PATH_ANIMATOR, assetName);
+}
+
 }  // namespace peckish

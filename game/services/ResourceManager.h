@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/scene/Routine.h"
@@ -49,6 +50,7 @@ public:
     std::shared_ptr<engine::Template> LoadUI(const std::string& assetName);
     std::shared_ptr<engine::BytesAsset> LoadBytes(const std::string& assetName);
     std::shared_ptr<engine::Template> LoadEffectObj(const std::string& assetName);
+    std::shared_ptr<engine::AnimationClip> LoadAnimationClip(const std::string& assetName);
 
     // The cache, for tests.
     bool IsCached(const std::string& path) const { return _loadeds.count(path) != 0; }
