@@ -17,6 +17,7 @@
 #include "engine/io/Time.h"
 #include "engine/io/Trace.h"
 #include "engine/io/WallClock.h"
+#include "engine/platform/PlatformServices.h"
 
 namespace peckish::app {
 
@@ -104,6 +105,21 @@ bool GameRunner::Setup(std::string* error) {
     if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &prefsText))
         return fail("--prefs: cannot read " + m_options.prefs);
 
+    // Device profile and the phone-side services.
+    const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();
+    if (!m_options.device.empty()) {
+        std::string deviceError;
+        device = engine::platform::DeviceProfile::Find(m_options.device, &deviceError);
+        if (!device) return fail("--device: " + deviceError);
+    }
+    engine::platform::AdSimulatorSettings adSettings;
+    std::string adError;
+    if (!adSettings.LoadResource(engine::platform::AdSimulatorSettings::kResourcePath, &adError))
+        return fail("ad simulator settings: " + adError);
+    adSettings.headless = m_options.headless;
+    adSettings.manualClose = m_options.adsManual;
+    adSettings.watchEveryVideo = m_options.adsWatchAll;
+
     // Data folder and the preference store.
     if (!m_options.data.empty()) {
         m_dataFolder = m_options.data;
@@ -140,11 +156,23 @@ bool GameRunner::Setup(std::string* error) {
     } else {
         engine::WallClock::UseSystem();
     }
-    engine::Screen::SetSize(540, 960);
+    // Headless runs take the device's screen; the window reports its own drawable size.
+    engine::Screen::SetSize(device->screenWidth, device->screenHeight);
+    engine::Screen::SetDpi(device->screenDpi);
+    m_platform = std::make_unique<engine::platform::PlatformServices>(*device, adSettings);
+    m_platform->OpenDataFolder(m_dataFolder.string());
+    m_platform->ads().events().SetObserver(
+        [](const engine::platform::AdEvent& e) { engine::Trace::Write("ad", e.ToJson()); });
+    m_platform->analytics().SetObserver([](const engine::platform::AnalyticsEvent& e) {
+        engine::Trace::Write("analytics", {{"name", e.name}});
+    });
     engine::Input::SetObserver([](const engine::InputEvent& e) { TraceInput(e); });
 
     m_world = std::make_unique<engine::World>();
-    m_world->SetFrameStartHook([this] { ApplyFrameStartEvents(); });
+    m_world->SetFrameStartHook([this] {
+        ApplyFrameStartEvents();
+        m_platform->Tick(engine::Time::realtimeAsDouble());
+    });
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
     return true;
@@ -172,7 +200,12 @@ void GameRunner::ApplyFrameStartEvents() {
                 m_world->SetApplicationPaused(paused);
                 break;
             }
-            case ScriptEvent::Kind::AdClose: engine::Trace::Write("script", {{"ad", "close"}}); break;
+            case ScriptEvent::Kind::AdClose: {
+                std::string adError;
+                if (!m_platform->RunAdCommand("close", &adError))
+                    engine::Log::Warning(m_options.script + ":" + std::to_string(e->line) + ": " + adError);
+                break;
+            }
         }
     }
 }
@@ -200,6 +233,7 @@ void GameRunner::Shutdown() {
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     m_world.reset();
+    m_platform.reset();
     engine::PreferenceStore::Default().Save();
     engine::PreferenceStore::Default().Close();
     engine::Trace::Close();

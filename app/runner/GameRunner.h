@@ -9,6 +9,7 @@
 
 #include "app/runner/Options.h"
 #include "app/runner/Script.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 
 namespace peckish::app {
@@ -37,6 +38,7 @@ private:
     Options m_options;
     std::optional<Script> m_script;
     std::vector<const ScriptEvent*> m_pending;
+    std::unique_ptr<engine::platform::PlatformServices> m_platform;
     std::unique_ptr<engine::World> m_world;
     std::filesystem::path m_dataFolder;
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data

@@ -68,6 +68,7 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --scene ../x", "refused scene path"},
         {"--headless --frames 5 --start-time 2026-13-01T00:00:00Z", "--start-time"},
         {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
+        {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
     };
     for (const Case& c : cases) {
         RunResult run = Peckish(c.args);
