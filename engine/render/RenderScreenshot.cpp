@@ -1,6 +1,5 @@
 #include "engine/render/RenderScreenshot.h"
 
-#include "engine/io/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
@@ -32,7 +31,8 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     for (int frame = 0; frame < frames; ++frame) {
         window.Poll();
         if (options.beforeFrame) options.beforeFrame(frame);
-        Input::BeginFrame();
+        // The world's tick applies the queued input itself; applying it here as well would clear
+        // this frame's presses before the game sees them.
         clock += options.frameTime;
         world.Tick(options.frameTime, clock);
         window.Present();
