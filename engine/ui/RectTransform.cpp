@@ -42,8 +42,15 @@ RectTransform* RectTransform::parentRectTransform() const {
 
 const UIParts& RectTransform::parts() const {
     const auto& components = gameObject()->components();
-    if (components.size() == m_partsCount && components.back().get() == m_partsLast) return m_parts;
+    // Ids carry a generation, so a component made where a destroyed one was is still noticed.
+    bool same = components.size() == m_partsOf.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = components[i]->id() == m_partsOf[i];
+    if (same) return m_parts;
     m_parts = {};
+    m_partsOf.clear();
+    for (const auto& owned : components)
+        m_partsOf.push_back(owned->id());
     for (const auto& owned : components) {
         Component* c = owned.get();
         if (c == this || c == transform()) continue;
@@ -59,8 +66,6 @@ const UIParts& RectTransform::parts() const {
             m_parts.layoutElements.push_back({element, c});
         if (auto* element = dynamic_cast<LayoutElement*>(c)) m_parts.layoutOverrides.push_back(element);
     }
-    m_partsCount = components.size();
-    m_partsLast = components.back().get();
     return m_parts;
 }
 

@@ -134,8 +134,7 @@ private:
     // position then wins over the transform).
     mutable glm::vec2 m_written{std::numeric_limits<float>::quiet_NaN()};
     mutable UIParts m_parts;
-    mutable size_t m_partsCount = 0;  // the object's component count and last component when looked up
-    mutable const Component* m_partsLast = nullptr;
+    mutable std::vector<ObjectId> m_partsOf;  // the object's components when they were looked up
 };
 
 }  // namespace engine

@@ -114,27 +114,26 @@ void RaycastNode(GameObject* go, const Rect& parentRect, const glm::mat4& canvas
         clip = clipped ? clip.Intersect(bounds) : bounds;
         clipped = true;
     }
-    {
-        for (Graphic* g : parts.graphics) {
-            if (!g->isActiveAndEnabled()) continue;
-            const int depth = walk.depth++;
-            if (!receiving || !g->raycastTarget) continue;
-            if (clipped && !clip.Contains(walk.point)) continue;
-            // The point in local space: invert the 2D map.
-            const float det = map.a.x * map.b.y - map.b.x * map.a.y;
-            if (std::abs(det) < 1e-12f) continue;
-            const glm::vec2 d = walk.point - map.t;
-            const glm::vec2 local{(d.x * map.b.y - d.y * map.b.x) / det,
-                                  (map.a.x * d.y - map.a.y * d.x) / det};
-            if (!rect.Contains(local) || !g->IsRaycastLocationValid(local)) continue;
-            RaycastResult hit;
-            hit.gameObject = Ref<GameObject>(go);
-            hit.graphic = Ref<Graphic>(g);
-            hit.depth = depth;
-            hit.sortingOrder = walk.sortingOrder;
-            hit.screenPosition = walk.point;
-            walk.hits->push_back(hit);
-        }
+    // A graphic's own hit test is game code: go by index in case it changes the object.
+    for (size_t i = 0; i < rt->parts().graphics.size(); ++i) {
+        Graphic* g = rt->parts().graphics[i];
+        if (!g->isActiveAndEnabled()) continue;
+        const int depth = walk.depth++;
+        if (!receiving || !g->raycastTarget) continue;
+        if (clipped && !clip.Contains(walk.point)) continue;
+        // The point in local space: invert the 2D map.
+        const float det = map.a.x * map.b.y - map.b.x * map.a.y;
+        if (std::abs(det) < 1e-12f) continue;
+        const glm::vec2 d = walk.point - map.t;
+        const glm::vec2 local{(d.x * map.b.y - d.y * map.b.x) / det, (map.a.x * d.y - map.a.y * d.x) / det};
+        if (!rect.Contains(local) || !g->IsRaycastLocationValid(local)) continue;
+        RaycastResult hit;
+        hit.gameObject = Ref<GameObject>(go);
+        hit.graphic = Ref<Graphic>(g);
+        hit.depth = depth;
+        hit.sortingOrder = walk.sortingOrder;
+        hit.screenPosition = walk.point;
+        walk.hits->push_back(hit);
     }
     for (Transform* child : go->transform()->children())
         RaycastNode(child->gameObject(), rect, canvasToScreen, receiving, clipped, clip, false, walk);
@@ -254,19 +253,17 @@ void UISystem::DrawNode(GameObject* go, const Rect& parentRect, const glm::mat4&
         clipped = true;
         if (clip.empty()) return;
     }
-    {
-        const float pixelsPerUnit = std::sqrt(std::abs(map.a.x * map.b.y - map.b.x * map.a.y));
-        // Building a mesh may add components to the object (and so renew its parts): go by index.
-        for (size_t i = 0; i < rt->parts().graphics.size(); ++i) {
-            Graphic* g = rt->parts().graphics[i];
-            if (!g->isActiveAndEnabled()) continue;
-            m_mesh.Clear();
-            m_mesh.rect = rect;
-            m_mesh.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
-            g->PopulateMesh(m_mesh);
-            ++m_stats.graphics;
-            m_batcher.Add(m_mesh, map, g->tint(), clipped, clip);
-        }
+    const float pixelsPerUnit = std::sqrt(std::abs(map.a.x * map.b.y - map.b.x * map.a.y));
+    // Building a mesh may add components to the object (and so renew its parts): go by index.
+    for (size_t i = 0; i < rt->parts().graphics.size(); ++i) {
+        Graphic* g = rt->parts().graphics[i];
+        if (!g->isActiveAndEnabled()) continue;
+        m_mesh.Clear();
+        m_mesh.rect = rect;
+        m_mesh.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
+        g->PopulateMesh(m_mesh);
+        ++m_stats.graphics;
+        m_batcher.Add(m_mesh, map, g->tint(), clipped, clip);
     }
     for (Transform* child : go->transform()->children())
         DrawNode(child->gameObject(), rect, canvasToScreen, clipped, clip);
