@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/io/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PairTable.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -106,6 +108,8 @@ struct ColliderProxy : Proxy {
     glm::vec3 scale{-1.0f};                          // lossy scale the shape was made for
     float inscribed = 0;                             // radius of a sphere inside the shape
     uint64_t version = 0;                            // transform world version last taken
+    uint32_t receiversStep = 0;                      // the step `receivers` was found in
+    bool receivers = false;                          // behaviours on its object or its body's
     int layer = -1;
     bool isTrigger = false;  // as the Bullet objects are set up now
     bool fresh = true;       // not yet synced
@@ -127,6 +131,7 @@ struct BodyProxy : Proxy {
     btVector3 unitInertia{1, 1, 1};                     // local inertia for a mass of 1
     glm::vec3 preVelocity{0.0f};                        // before the current step
     uint64_t version = 0;
+    uint32_t movedStep = 0;  // the step before which code last moved it
     float sweepThreshold = std::numeric_limits<float>::infinity();  // displacement a step that sweeps
     float ccdRadius = 0;  // inscribed radius of a single convex solid, else 0
     int group = 0;
@@ -135,8 +140,9 @@ struct BodyProxy : Proxy {
     bool gone = false;
     bool inWorld = false;
     bool wasActive = false;
-    bool nested = false;   // has a rigid body above it
-    bool settled = false;  // settings applied once
+    bool frameIsTransform = true;  // `frame` is the identity
+    bool nested = false;           // has a rigid body above it
+    bool settled = false;          // settings applied once
 };
 
 Proxy* ProxyOf(const btCollisionObject* o) {
@@ -218,26 +224,6 @@ namespace {
 
 enum class TouchKind : uint8_t { Enter, Stay, Trigger };
 
-struct PairKey {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    bool trigger = false;
-    bool operator==(const PairKey&) const = default;
-};
-
-struct PairHash {
-    size_t operator()(const PairKey& k) const {
-        uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a << 6) + (k.a >> 2));
-        return static_cast<size_t>(h ^ (k.trigger ? 0x85EBCA6Bull : 0));
-    }
-};
-
-struct PairEntry {
-    const btCollisionObject* o0 = nullptr;  // the Bullet objects of the key's first and second collider
-    const btCollisionObject* o1 = nullptr;
-    uint32_t step = 0;  // last step the pair touched
-};
-
 struct ContactRecord {
     glm::vec3 point;
     glm::vec3 normal;  // from the second collider towards the first
@@ -254,6 +240,8 @@ struct Touch {
     glm::vec3 velocityA{0.0f};
     glm::vec3 velocityB{0.0f};
     glm::vec3 impulse{0.0f};  // on the first collider
+    bool toA = false;         // a side has behaviours to tell
+    bool toB = false;
 };
 
 struct SweepHit {
@@ -288,19 +276,23 @@ struct PhysicsWorld::State {
     // Bullet objects taken out of the world, kept until the pair table has let go of them.
     std::vector<std::unique_ptr<btCollisionObject>> retired;
     std::array<uint32_t, 32> matrix{};
+    std::vector<BodyProxy*> simulated;       // dynamic bodies in the Bullet world
+    std::vector<BodyProxy*> awakeKinematic;  // kinematic bodies woken by a move or a rebuild
+    bool listsDirty = true;
 
     uint64_t stamp = 0;  // GameObject::editStamp() at the last full sync
     bool dirty = true;   // registrations or flags changed since
     bool ownersDirty = false;
     bool anyNested = false;
 
-    std::unordered_map<PairKey, PairEntry, PairHash> pairs;
+    PairTable pairs;
     std::vector<Touch> touches;
     std::vector<ContactRecord> contacts;
     std::vector<Touch> deliveringTouches;  // the copy being delivered
     std::vector<ContactRecord> deliveringContacts;
     std::vector<ContactPoint> points;
     std::vector<SweepHit> sweepHits;
+    std::vector<std::pair<const std::type_info*, bool>> behaviourTypes;
     uint32_t step = 0;
     bool delivering = false;
 
@@ -341,6 +333,7 @@ void TakeBodyOut(State& s, BodyProxy& b) {
     if (b.inWorld) {
         WakeAround(s, *b.rb);
         s.dynamics.removeRigidBody(b.rb.get());
+        s.listsDirty = true;
     }
     b.inWorld = false;
     if (b.rb) b.rb->setCollisionShape(&s.emptyShape);
@@ -526,6 +519,8 @@ void PhysicsWorld::Unregister(Rigidbody* body) {
     if (b.rb) Retire(s, std::unique_ptr<btCollisionObject>(b.rb.release()));
     auto it = s.bodyByObject.find(body->gameObject());
     if (it != s.bodyByObject.end() && it->second == &b) s.bodyByObject.erase(it);
+    std::erase(s.awakeKinematic, &b);
+    s.listsDirty = true;
     if (slot + 1 != s.bodies.size()) {
         std::swap(s.bodies[slot], s.bodies.back());
         s.bodies[slot]->rigidbody->m_slot = static_cast<int>(slot);
@@ -575,9 +570,15 @@ void MirrorActivation(BodyProxy& b) {
 }
 
 // Places a body at a transform pose written by code (or moved through a parent).
+void WakeKinematic(State& s, BodyProxy& b) {
+    if (b.dynamic || b.rb->getActivationState() == DISABLE_DEACTIVATION) return;
+    if (std::find(s.awakeKinematic.begin(), s.awakeKinematic.end(), &b) == s.awakeKinematic.end())
+        s.awakeKinematic.push_back(&b);
+}
+
 void MoveBody(State& s, BodyProxy& b, const btTransform& pose) {
     btRigidBody& rb = *b.rb;
-    btTransform bullet = pose * b.frame;
+    btTransform bullet = b.frameIsTransform ? pose : pose * b.frame;
     if (b.dynamic) {
         rb.setWorldTransform(bullet);
         rb.setInterpolationWorldTransform(bullet);
@@ -588,9 +589,12 @@ void MoveBody(State& s, BodyProxy& b, const btTransform& pose) {
         if (far) rb.setInterpolationWorldTransform(bullet);
     }
     rb.activate(true);
+    b.movedStep = s.step + 1;
+    WakeKinematic(s, b);
     b.lastPose = pose;
     if (b.inWorld) s.dynamics.updateSingleAabb(&rb);
     MoveFollowers(s, b);
+    MirrorActivation(b);
 }
 
 void ApplyGravity(State& s, BodyProxy& b) {
@@ -629,6 +633,7 @@ void PhysicsWorld::State::ApplySettings(State& s, BodyProxy& b) {
     }
     rb.updateInertiaTensor();
     r.m_bodyKinematic = kinematic;
+    if (b.dynamic == kinematic) s.listsDirty = true;
     b.dynamic = !kinematic;
     b.settled = true;
     ApplyGravity(s, b);
@@ -658,6 +663,7 @@ namespace {
 void AddBody(State& s, BodyProxy& b) {
     s.dynamics.addRigidBody(b.rb.get(), b.group, b.mask);
     b.inWorld = true;
+    s.listsDirty = true;
     ApplyGravity(s, b);  // adding a body sets the world's gravity on it
 }
 
@@ -742,12 +748,14 @@ void RebuildBody(State& s, BodyProxy& b) {
         b.mask |= static_cast<int>(s.matrix[p->layer & 31]);
     }
     b.sweepThreshold = minInscribed;
+    b.frameIsTransform = b.frame == btTransform::getIdentity();
     btTransform bullet = b.lastPose * b.frame;
     rb.setWorldTransform(bullet);
     rb.setInterpolationWorldTransform(bullet);
     State::ApplySettings(s, b);
     AddBody(s, b);
     rb.activate(true);
+    WakeKinematic(s, b);
     for (ColliderProxy* p : b.followers)
         PlaceFollower(s, b, *p);
 }
@@ -970,7 +978,7 @@ void Sweep(State& s, BodyProxy& b, const btTransform& from, const btTransform& t
 
 void AfterStep(State& s, BodyProxy& b) {
     const btTransform& bullet = b.rb->getWorldTransform();
-    btTransform pose = bullet * b.frame.inverse();
+    const btTransform pose = b.frameIsTransform ? bullet : bullet * b.frame.inverse();
     const btTransform previous = b.lastPose;
     if (pose == previous) return;
     Transform& t = *b.rigidbody->transform();
@@ -981,7 +989,7 @@ void AfterStep(State& s, BodyProxy& b) {
     for (ColliderProxy* p : b.parts)
         p->version = p->collider->transform()->worldVersion();
     MoveFollowers(s, b);
-    btTransform from = previous * b.frame;
+    const btTransform from = b.frameIsTransform ? previous : previous * b.frame;
     if ((bullet.getOrigin() - from.getOrigin()).length() > b.sweepThreshold) Sweep(s, b, from, bullet);
 }
 
@@ -998,6 +1006,45 @@ glm::vec3 VelocityOf(const Proxy* p) {
     return Glm(b.rb->getLinearVelocity());
 }
 
+// The behaviour a component is, or null. Which dynamic types are behaviours is remembered, so
+// that the many components that are not (transforms, colliders, bodies) cost no cast.
+bool IsBehaviour(State& s, const Component* c) {
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [known, isBehaviour] : s.behaviourTypes) {
+        if (known == type) return isBehaviour;
+    }
+    bool is = dynamic_cast<const Behaviour*>(c) != nullptr;
+    s.behaviourTypes.emplace_back(type, is);
+    return is;
+}
+
+Behaviour* AsBehaviour(State& s, Component* c) {
+    return IsBehaviour(s, c) ? dynamic_cast<Behaviour*>(c) : nullptr;
+}
+
+bool HasBehaviour(State& s, const GameObject* go) {
+    const auto& components = go->components();
+    for (size_t i = 1; i < components.size(); ++i) {
+        if (IsBehaviour(s, components[i].get())) return true;
+    }
+    return false;
+}
+
+// Whether a side of a touch has behaviours to tell, on the collider's object or its body's; asked
+// once a step for each collider.
+bool HasReceivers(State& s, ColliderProxy& c) {
+    if (c.receiversStep == s.step) return c.receivers;
+    const GameObject* own = c.collider->gameObject();
+    bool receivers = HasBehaviour(s, own);
+    if (!receivers && c.owner) {
+        const GameObject* bodyObject = c.owner->rigidbody->gameObject();
+        receivers = bodyObject != own && HasBehaviour(s, bodyObject);
+    }
+    c.receiversStep = s.step;
+    c.receivers = receivers;
+    return receivers;
+}
+
 void AddTouch(State& s, ColliderProxy& c0, const btCollisionObject* o0, ColliderProxy& c1,
               const btCollisionObject* o1, const btPersistentManifold* manifold) {
     if (c0.gone || c1.gone || &c0 == &c1) return;
@@ -1006,26 +1053,34 @@ void AddTouch(State& s, ColliderProxy& c0, const btCollisionObject* o0, Collider
     const bool trigger = c0.isTrigger || c1.isTrigger;
     if (trigger ? (!p0->body && !p1->body) : (!p0->dynamic && !p1->dynamic)) return;
     const bool swap = Key(c1.id) < Key(c0.id);
-    PairKey key{Key(swap ? c1.id : c0.id), Key(swap ? c0.id : c1.id), trigger};
-    auto [it, inserted] = s.pairs.try_emplace(key);
-    PairEntry& e = it->second;
+    PairTable::Key key{Key(swap ? c1.id : c0.id), Key(swap ? c0.id : c1.id), trigger};
+    bool inserted = false;
+    PairTable::Entry& e = s.pairs.FindOrInsert(key, inserted);
     if (!inserted && e.step == s.step) return;  // already touched in this step
     const btCollisionObject* first = swap ? o1 : o0;
     const btCollisionObject* second = swap ? o0 : o1;
     // Objects made again since (a collider re-enabled, moved to another body) touch anew.
-    const bool enter = inserted || e.o0 != first || e.o1 != second;
-    e.o0 = first;
-    e.o1 = second;
+    const bool enter = inserted || e.first != first || e.second != second;
+    e.first = first;
+    e.second = second;
     e.step = s.step;
+    if (trigger && !enter) return;
     ColliderProxy& a = swap ? c1 : c0;
     ColliderProxy& b = swap ? c0 : c1;
+    // Nobody to tell: the pair is tracked all the same.
+    const bool toA = HasReceivers(s, a);
+    const bool toB = HasReceivers(s, b);
+    if (!toA && !toB) return;
+    Touch t{trigger ? TouchKind::Trigger
+            : enter ? TouchKind::Enter
+                    : TouchKind::Stay,
+            Ref<Collider>(a.collider), Ref<Collider>(b.collider)};
+    t.toA = toA;
+    t.toB = toB;
     if (trigger) {
-        if (enter)
-            s.touches.push_back(
-                Touch{TouchKind::Trigger, Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
+        s.touches.push_back(t);
         return;
     }
-    Touch t{enter ? TouchKind::Enter : TouchKind::Stay, Ref<Collider>(a.collider), Ref<Collider>(b.collider)};
     t.firstContact = static_cast<uint32_t>(s.contacts.size());
     if (manifold) {
         const float flip = manifold->getBody0() == first ? 1.0f : -1.0f;
@@ -1071,12 +1126,13 @@ void GatherTouches(State& s) {
     }
     s.sweepHits.clear();
     // Pairs not seen in this step have ended, unless both sides sleep.
-    for (auto it = s.pairs.begin(); it != s.pairs.end();) {
-        const PairEntry& e = it->second;
-        bool keep = e.step == s.step || (e.o0->getBroadphaseHandle() && e.o1->getBroadphaseHandle() &&
-                                         !e.o0->isActive() && !e.o1->isActive());
-        it = keep ? std::next(it) : s.pairs.erase(it);
-    }
+    const uint32_t step = s.step;
+    s.pairs.Retain([step](const PairTable::Entry& e) {
+        if (e.step == step) return true;
+        auto* o0 = static_cast<const btCollisionObject*>(e.first);
+        auto* o1 = static_cast<const btCollisionObject*>(e.second);
+        return o0->getBroadphaseHandle() && o1->getBroadphaseHandle() && !o0->isActive() && !o1->isActive();
+    });
     s.retired.clear();
 }
 
@@ -1085,14 +1141,14 @@ bool Live(const Collider* c) {
 }
 
 // Calls the behaviours on one object, as long as the touch's colliders and the object stay live.
-void DeliverTo(GameObject* target, const Touch& t, bool sideA, const Collision& collision) {
+void DeliverTo(State& s, GameObject* target, const Touch& t, bool sideA, const Collision& collision) {
     Ref<GameObject> object(target);
     const Ref<Collider>& self = sideA ? t.a : t.b;
     const Ref<Collider>& other = sideA ? t.b : t.a;
     for (size_t i = 1;; ++i) {
         GameObject* go = object.get();
         if (!go || i >= go->components().size()) return;
-        auto* behaviour = dynamic_cast<Behaviour*>(go->components()[i].get());
+        Behaviour* behaviour = AsBehaviour(s, go->components()[i].get());
         if (!behaviour) continue;
         if (!Live(self.get()) || !Live(other.get())) return;
         if (!behaviour->isActiveAndEnabled()) continue;
@@ -1114,6 +1170,9 @@ void DeliverSide(State& s, const Touch& t, bool sideA, const std::vector<Contact
     Collider* self = (sideA ? t.a : t.b).get();
     Collider* other = (sideA ? t.b : t.a).get();
     if (!Live(self) || !Live(other)) return;
+    GameObject* own = self->gameObject();
+    Rigidbody* body = self->attachedRigidbody();
+    GameObject* bodyGo = body && body->gameObject() != own ? body->gameObject() : nullptr;
     Collision collision;
     if (t.kind != TouchKind::Trigger) {
         s.points.clear();
@@ -1130,11 +1189,9 @@ void DeliverSide(State& s, const Touch& t, bool sideA, const std::vector<Contact
         collision.relativeVelocity = sideA ? t.velocityB - t.velocityA : t.velocityA - t.velocityB;
         collision.impulse = sideA ? t.impulse : -t.impulse;
     }
-    GameObject* own = self->gameObject();
-    Rigidbody* body = self->attachedRigidbody();
-    Ref<GameObject> bodyObject(body && body->gameObject() != own ? body->gameObject() : nullptr);
-    DeliverTo(own, t, sideA, collision);
-    if (GameObject* go = bodyObject.get()) DeliverTo(go, t, sideA, collision);
+    Ref<GameObject> bodyObject(bodyGo);
+    DeliverTo(s, own, t, sideA, collision);
+    if (GameObject* go = bodyObject.get()) DeliverTo(s, go, t, sideA, collision);
 }
 
 void Deliver(State& s) {
@@ -1143,8 +1200,8 @@ void Deliver(State& s) {
     s.deliveringTouches.swap(s.touches);
     s.deliveringContacts.swap(s.contacts);
     for (const Touch& t : s.deliveringTouches) {
-        DeliverSide(s, t, true, s.deliveringContacts);
-        DeliverSide(s, t, false, s.deliveringContacts);
+        if (t.toA) DeliverSide(s, t, true, s.deliveringContacts);
+        if (t.toB) DeliverSide(s, t, false, s.deliveringContacts);
     }
     s.deliveringTouches.clear();
     s.deliveringContacts.clear();
@@ -1158,17 +1215,36 @@ void PhysicsWorld::FixedStep(float dt) {
     RefreshMatrix(s);
     Sync();
     ++s.step;
-    for (auto& bp : s.bodies) {
-        BodyProxy& b = *bp;
-        b.wasActive = b.inWorld && b.dynamic && b.rb->isActive();
-        if (b.wasActive) b.preVelocity = Glm(b.rb->getLinearVelocity());
+    if (s.listsDirty) {
+        s.simulated.clear();
+        for (auto& b : s.bodies) {
+            if (b->inWorld && b->dynamic) s.simulated.push_back(b.get());
+        }
+        s.listsDirty = false;
+    }
+    for (BodyProxy* b : s.simulated) {
+        b->wasActive = b->rb->isActive();
+        if (b->wasActive) b->preVelocity = Glm(b->rb->getLinearVelocity());
     }
     s.dynamics.stepSimulation(dt, 0, dt);
-    for (auto& bp : s.bodies) {
-        BodyProxy& b = *bp;
-        if (!b.inWorld) continue;
-        if (b.dynamic && (b.wasActive || b.rb->isActive())) AfterStep(s, b);
-        if (!b.followers.empty()) MirrorActivation(b);
+    for (BodyProxy* b : s.simulated) {
+        if (b->wasActive || b->rb->isActive()) AfterStep(s, *b);
+        if (!b->followers.empty()) MirrorActivation(*b);
+    }
+    // Bullet never puts a kinematic body to sleep: one that code did not move before this step has
+    // just taken a velocity of zero and can rest until it is moved again.
+    for (size_t i = 0; i < s.awakeKinematic.size();) {
+        BodyProxy& b = *s.awakeKinematic[i];
+        if (b.movedStep == s.step && b.inWorld && !b.dynamic) {
+            ++i;
+            continue;
+        }
+        if (b.inWorld && !b.dynamic && b.rb->getActivationState() == ACTIVE_TAG) {
+            b.rb->setActivationState(ISLAND_SLEEPING);
+            MirrorActivation(b);
+        }
+        s.awakeKinematic[i] = s.awakeKinematic.back();
+        s.awakeKinematic.pop_back();
     }
     // The write-backs above are all that changed since the sync, unless a body moved another
     // body's transform (a rigid body under a rigid body), which the next sync must see.
