@@ -7,6 +7,10 @@
 
 namespace engine {
 
+Collider::~Collider() {
+    if (m_physics) m_physics->Unregister(this);
+}
+
 void Collider::SetIsTrigger(bool trigger) {
     if (trigger == m_isTrigger) return;
     m_isTrigger = trigger;

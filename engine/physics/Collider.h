@@ -33,6 +33,7 @@ public:
     // The rigid body this collider belongs to, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
 
+    ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
 

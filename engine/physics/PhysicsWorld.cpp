@@ -976,10 +976,71 @@ void Sweep(State& s, BodyProxy& b, const btTransform& from, const btTransform& t
     }
 }
 
+// The first solid a part's swept sphere runs into, as a fraction of the way (1 for none).
+struct SolidCollector : btCollisionWorld::ConvexResultCallback {
+    SolidCollector(State& state, BodyProxy& body, const ColliderProxy& part, const btVector3& motion)
+        : s(state), body(body), part(part), motion(motion) {
+        m_collisionFilterGroup = LayerBit(part.layer);
+        m_collisionFilterMask = static_cast<int>(state.matrix[part.layer & 31]);
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Proxy* p = ProxyOf(o);
+        return p && p->body != &body && o->hasContactResponse() && Allowed(*p, body);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (normal.dot(motion) >= 0) return m_closestHitFraction;  // sliding along it or leaving it
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* other = PartOf(r.m_hitCollisionObject, child);
+        if (!other || !Layers::Project().Collide(part.layer, other->layer)) return m_closestHitFraction;
+        m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
+        return m_closestHitFraction;
+    }
+
+    State& s;
+    BodyProxy& body;
+    const ColliderProxy& part;
+    btVector3 motion;
+};
+
+// Bullet's continuous test covers a body of one convex shape; a body of several parts is held
+// back the same way: a sphere a little smaller than each part is swept over the step, and the body
+// stops where the first of them meets a solid, keeping its velocity for the contact to take.
+void StopAtSolids(State& s, BodyProxy& b, const btTransform& from) {
+    btRigidBody& rb = *b.rb;
+    const btTransform to = rb.getWorldTransform();
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    float fraction = 1;
+    for (ColliderProxy* p : b.solids) {
+        btSphereShape sphere(p->inscribed * kSweptSphereShare);
+        btTransform start(btQuaternion::getIdentity(), (from * p->local).getOrigin());
+        btTransform end(btQuaternion::getIdentity(), (to * p->local).getOrigin());
+        SolidCollector first(s, b, *p, motion);
+        s.dynamics.convexSweepTest(&sphere, start, end, first,
+                                   s.dynamics.getDispatchInfo().m_allowedCcdPenetration);
+        fraction = std::min(fraction, first.m_closestHitFraction);
+    }
+    if (fraction >= 1) return;
+    btTransform stopped = to;
+    stopped.setOrigin(from.getOrigin() + motion * fraction);
+    rb.setWorldTransform(stopped);
+    rb.setInterpolationWorldTransform(stopped);
+    s.dynamics.updateSingleAabb(&rb);
+}
+
 void AfterStep(State& s, BodyProxy& b) {
+    const btTransform previous = b.lastPose;
+    const btTransform from = b.frameIsTransform ? previous : previous * b.frame;
+    const bool fast = (b.rb->getWorldTransform().getOrigin() - from.getOrigin()).length() > b.sweepThreshold;
+    if (fast && b.compound) StopAtSolids(s, b, from);
     const btTransform& bullet = b.rb->getWorldTransform();
     const btTransform pose = b.frameIsTransform ? bullet : bullet * b.frame.inverse();
-    const btTransform previous = b.lastPose;
     if (pose == previous) return;
     Transform& t = *b.rigidbody->transform();
     t.SetPosition(Glm(pose.getOrigin()));
@@ -989,8 +1050,7 @@ void AfterStep(State& s, BodyProxy& b) {
     for (ColliderProxy* p : b.parts)
         p->version = p->collider->transform()->worldVersion();
     MoveFollowers(s, b);
-    const btTransform from = b.frameIsTransform ? previous : previous * b.frame;
-    if ((bullet.getOrigin() - from.getOrigin()).length() > b.sweepThreshold) Sweep(s, b, from, bullet);
+    if (fast) Sweep(s, b, from, bullet);
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ glm::vec3 Free(const glm::vec3& v, int constraints, int xFlag) {
 
 }  // namespace
 
+Rigidbody::~Rigidbody() {
+    if (m_physics) m_physics->Unregister(this);
+}
+
 bool Rigidbody::live() const {
     return m_body && !m_bodyKinematic;
 }

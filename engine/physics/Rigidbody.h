@@ -9,8 +9,9 @@
 // and take effect when it becomes dynamic. The body's frame is its transform's, except that a body
 // with a single solid collider turns about that collider's centre.
 //
-// Fast bodies are swept over each step: a small body (the bird, a sphere of radius 0.5 at 5 units a
-// step) neither passes through a thin solid nor misses a thin trigger, also while it is a trigger.
+// Fast dynamic bodies are swept over each step: a small body (the bird, a sphere of radius 0.5 at 5
+// units a step) neither passes through a thin solid nor misses a thin trigger, also while it is a
+// trigger itself. A kinematic body is not swept: it is wherever its transform puts it.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -90,6 +91,7 @@ public:
     void WakeUp();
     void Sleep();
 
+    ~Rigidbody() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -3,6 +3,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/Template.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -185,6 +187,67 @@ TEST_F(BodyTest, InactiveObjectsAndDisabledCollidersLeaveTheWorld) {
     ball->SetActive(false);
     EXPECT_EQ(physics().bodyCount(), 0u);
     EXPECT_EQ(physics().colliderCount(), 0u);
+}
+
+TEST_F(BodyTest, CollidersBelongToTheNearestBodyAsTheHierarchyChanges) {
+    Floor();
+    engine::GameObject* holder = Object("Holder", {0, 5, 0});
+    engine::GameObject* block = Box("Block", {0, 5, 0}, {1, 1, 1}, holder);
+    Step(10);
+    EXPECT_EQ(block->GetComponent<engine::BoxCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_FLOAT_EQ(block->transform()->position().y, 5);  // static
+
+    Rigidbody* body = holder->AddComponent<Rigidbody>();  // now a part of the holder's body
+    EXPECT_EQ(block->GetComponent<engine::BoxCollider>()->attachedRigidbody(), body);
+    Step(100);
+    EXPECT_NEAR(block->transform()->position().y, 0.5f, 0.05f);
+
+    block->transform()->SetParent(nullptr);  // taken out: static where it is
+    holder->transform()->SetPosition({0, 5, 0});
+    Step(30);
+    EXPECT_EQ(block->GetComponent<engine::BoxCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_NEAR(block->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_LT(holder->transform()->position().y, 4);  // a body without colliders still falls
+    EXPECT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}));
+}
+
+TEST_F(BodyTest, TemplateClonesCarryTheirPhysicsFieldsAndAreSeenAtOnce) {
+    const char* json = R"({"name": "Crate", "position": [0, 2, 6],
+      "components": [{"type": "Rigidbody", "mass": 2, "useGravity": false, "isKinematic": true,
+                      "constraints": 112, "drag": 0.5}],
+      "children": [
+        {"name": "Lid", "position": [0, 1, 0],
+         "components": [{"type": "BoxCollider", "size": [2, 0.5, 2], "center": [0, 0.25, 0]}]},
+        {"name": "Coin", "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]},
+        {"name": "Leg", "components": [{"type": "CapsuleCollider", "radius": 0.2, "height": 3, "direction": 0}]}
+      ]})";
+    std::string error;
+    std::optional<engine::ObjectTree> tree =
+        engine::ParseTemplate(nlohmann::json::parse(json), "Crate", &error);
+    ASSERT_TRUE(tree) << error;
+    engine::Template crate("Prefabs/Crate", std::move(*tree));
+    engine::GameObject* a = world.Instantiate(crate);
+    engine::GameObject* b = world.Instantiate(crate);
+    b->transform()->SetPosition({10, 2, 6});
+    for (engine::GameObject* clone : {a, b}) {
+        Rigidbody* body = Body(clone);
+        EXPECT_FLOAT_EQ(body->mass(), 2);
+        EXPECT_TRUE(body->isKinematic());
+        EXPECT_FALSE(body->useGravity());
+        EXPECT_EQ(body->constraints(), engine::FreezeRotation);
+        float x = clone->transform()->position().x;
+        engine::RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({x, 10, 6}, {0, -1, 0}, hit));  // the lid, from above
+        EXPECT_EQ(hit.collider->gameObject()->name(), "Lid");
+        EXPECT_EQ(hit.rigidbody, body);
+        EXPECT_NEAR(hit.point.y, 3.5f, 1e-4f);
+        ASSERT_TRUE(physics().Raycast({x, 2, 0}, {0, 0, 1}, hit));  // the coin, a trigger
+        EXPECT_TRUE(hit.collider->isTrigger());
+        EXPECT_NEAR(hit.distance, 5.7f, 1e-4f);
+        ASSERT_TRUE(physics().Raycast({x - 5, 2, 6}, {1, 0, 0}, hit, 10.0f, engine::Physics::AllLayers,
+                                      engine::QueryTriggerInteraction::Ignore));  // the leg, along x
+        EXPECT_NEAR(hit.distance, 5 - 1.5f, 1e-3f);
+    }
 }
 
 }  // namespace

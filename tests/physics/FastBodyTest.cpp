@@ -37,6 +37,22 @@ TEST_F(FastBodyTest, StopsOnAThinFloor) {
     }
 }
 
+TEST_F(FastBodyTest, BodyOfSeveralPartsStopsOnAThinFloorToo) {
+    for (float phase : kPhases) {
+        engine::GameObject* floor = Floor(0.1f);
+        engine::GameObject* bird = Object("Bird", {0, 40 + phase, 0});
+        engine::Rigidbody* body = bird->AddComponent<engine::Rigidbody>();
+        body->SetConstraints(engine::FreezeRotation);
+        Box("Body", {0, 40 + phase, 0}, {1, 1, 1}, bird);
+        Box("Beak", {0, 40 + phase, 0.75f}, {0.3f, 0.3f, 0.5f}, bird);
+        body->SetVelocity({0, -kSpeed, 0});
+        Step(40);
+        EXPECT_NEAR(bird->transform()->position().y, 0.55f, 0.1f) << phase;
+        world.DestroyImmediate(bird);
+        world.DestroyImmediate(floor);
+    }
+}
+
 TEST_F(FastBodyTest, EntersAThinTriggerOnceOnTheWayThrough) {
     for (bool birdIsTrigger : {false, true}) {
         for (float phase : kPhases) {
