@@ -5,20 +5,26 @@
 // Callbacks. After each fixed step the touches that began or went on in that step are collected and
 // then delivered from that copy, so a handler may destroy or deactivate what it touched. A touch is
 // a pair of colliders:
-//   - two solid colliders: OnCollisionEnter in the first step they touch, then OnCollisionStay every
-//     step while they touch and a body of theirs is awake. It needs a dynamic (not kinematic) rigid
-//     body on at least one side;
-//   - a trigger and any collider: OnTriggerEnter(other collider) once when they start to overlap. It
-//     needs a rigid body (dynamic or kinematic) on at least one side.
+//   - two solid colliders: OnCollisionEnter in the first step they touch, then OnCollisionStay in
+//     every later step while they touch and a body of theirs is awake (a pair whose bodies sleep
+//     keeps touching, silently). It needs a dynamic (not kinematic) rigid body on at least one side;
+//   - a trigger and any collider: OnTriggerEnter(the other collider) once when they start to
+//     overlap, and again only after they have parted. It needs a rigid body (dynamic or kinematic)
+//     on at least one side.
 // Two static colliders, or colliders of one rigid body, report nothing; neither do layers that the
 // pair matrix (Layers::Collide) keeps apart. Two colliders entering one trigger in one step are two
 // touches and two calls.
 //
-// Routing. Each side of a touch is told about the other: the behaviours on the side's collider's
-// object get the call, and when that collider belongs to a rigid body on an ancestor, so do the
-// behaviours on the rigid body's object, after them. A side is skipped, and so is each later call
-// to it, once a handler earlier in the same delivery has deactivated, disabled or destroyed either
-// collider's object or the receiving behaviour.
+// Routing. Each side of a touch is told about the other side: first the behaviours on the side's
+// collider's object, then, when that collider belongs to a rigid body on an ancestor, the behaviours
+// on the rigid body's object. Collision::collider, gameObject and transform name the other side's
+// collider and its own object; Collision::rigidbody is that collider's body. The two sides of a
+// touch, and the touches of one step, come in no promised order.
+//
+// Skipping. Before each call the engine looks again: the call is skipped when either collider has
+// been disabled, or its object deactivated or marked for destruction, by a handler earlier in the
+// same delivery (the call before included), and so is a call to a behaviour that is no longer active
+// and enabled. A side with no behaviours when the step ends is not told at all.
 //
 // Sync. Before every step and query the physics world takes the scene as the code left it:
 // colliders and bodies made or enabled since, transforms written (also through a parent), layers
