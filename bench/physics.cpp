@@ -73,7 +73,10 @@ struct EngineScene {
         go->AddComponent<engine::BoxCollider>()->SetSize(size);
         return go;
     }
-    void Floor() { Box({0, -0.5f, 0}, {60, 1, 60})->AddComponent<StayCounter>(); }
+    void Floor(bool listening = true) {
+        engine::GameObject* floor = Box({0, -0.5f, 0}, {60, 1, 60});
+        if (listening) floor->AddComponent<StayCounter>();
+    }
     void Settle(int steps) {
         for (int i = 0; i < steps; ++i)
             physics.FixedStep(kStep);
@@ -146,10 +149,11 @@ struct RawScene {
 
 // ---- Resting boxes --------------------------------------------------------------------------------
 
+// Arguments: 0 asleep, 1 kept awake, 2 kept awake with no behaviour on the floor to tell.
 void BM_EngineStepRestingBoxes(benchmark::State& state) {
     const bool awake = state.range(0) != 0;
     EngineScene scene;
-    scene.Floor();
+    scene.Floor(state.range(0) != 2);
     for (int i = 0; i < kBoxes; ++i) {
         engine::GameObject* box = scene.Box(BoxSpot(i), {1, 1, 1});
         box->AddComponent<engine::Rigidbody>()->SetSleepThreshold(awake ? 0.0f : 0.1f);
@@ -157,9 +161,9 @@ void BM_EngineStepRestingBoxes(benchmark::State& state) {
     scene.Settle(300);
     for (auto _ : state)
         scene.physics.FixedStep(kStep);
-    state.SetLabel(AwakeLabel(*scene.physics.bulletWorld()));
+    state.SetLabel(AwakeLabel(*scene.physics.bulletWorld()) + (state.range(0) == 2 ? ", nobody told" : ""));
 }
-BENCHMARK(BM_EngineStepRestingBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineStepRestingBoxes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_RawBulletStepRestingBoxes(benchmark::State& state) {
     const bool awake = state.range(0) != 0;

@@ -235,6 +235,8 @@ struct Touch {
     TouchKind kind;
     Ref<Collider> a;
     Ref<Collider> b;
+    Ref<Rigidbody> bodyA;  // the bodies the colliders belonged to in the step
+    Ref<Rigidbody> bodyB;
     uint32_t firstContact = 0;
     uint32_t contactCount = 0;
     glm::vec3 velocityA{0.0f};
@@ -1137,6 +1139,8 @@ void AddTouch(State& s, ColliderProxy& c0, const btCollisionObject* o0, Collider
             Ref<Collider>(a.collider), Ref<Collider>(b.collider)};
     t.toA = toA;
     t.toB = toB;
+    if (a.owner) t.bodyA = Ref<Rigidbody>(a.owner->rigidbody);
+    if (b.owner) t.bodyB = Ref<Rigidbody>(b.owner->rigidbody);
     if (trigger) {
         s.touches.push_back(t);
         return;
@@ -1231,7 +1235,7 @@ void DeliverSide(State& s, const Touch& t, bool sideA, const std::vector<Contact
     Collider* other = (sideA ? t.b : t.a).get();
     if (!Live(self) || !Live(other)) return;
     GameObject* own = self->gameObject();
-    Rigidbody* body = self->attachedRigidbody();
+    Rigidbody* body = (sideA ? t.bodyA : t.bodyB).get();
     GameObject* bodyGo = body && body->gameObject() != own ? body->gameObject() : nullptr;
     Collision collision;
     if (t.kind != TouchKind::Trigger) {
@@ -1241,7 +1245,7 @@ void DeliverSide(State& s, const Touch& t, bool sideA, const std::vector<Contact
             s.points.push_back({r.point, sideA ? r.normal : -r.normal, r.separation, self, other});
         }
         collision.collider = other;
-        collision.rigidbody = other->attachedRigidbody();
+        collision.rigidbody = (sideA ? t.bodyB : t.bodyA).get();
         collision.gameObject = other->gameObject();
         collision.transform = other->transform();
         collision.thisCollider = self;
