@@ -33,6 +33,8 @@ public:
 private:
     friend class World;
     bool m_started = false;
+    bool m_pendingStart = false;  // in the world's list of behaviours waiting for Start
+    size_t m_listIndex = 0;       // place in the world's update list
 };
 
 }  // namespace engine

@@ -103,6 +103,7 @@ private:
     bool m_destroyPending = false;
     bool m_dontDestroyOnLoad = false;
     World* m_world = nullptr;
+    size_t m_worldIndex = 0;  // place in the world's object list
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     static inline uint64_t s_editStamp = 1;

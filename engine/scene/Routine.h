@@ -121,6 +121,7 @@ public:
     void SetHostFilter(std::function<bool(ObjectId)> filter) { m_hostFilter = std::move(filter); }
 
 private:
+    void ResumePass(const std::function<bool(const RoutineState&)>& due);
     void ResumeOne(const std::shared_ptr<RoutineState>& state);
     void Finish(RoutineState& state);
     bool IsDue(const RoutineState& state, double gameTime) const;

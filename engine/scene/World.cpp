@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Time.h"
@@ -39,7 +40,6 @@ World::~World() {
     m_pendingStart.clear();
     m_systems.clear();
     m_roots.clear();
-    m_objectIndex.clear();
     while (!m_objects.empty()) m_objects.pop_back();
     if (g_current == this) g_current = m_previousCurrent;
 }
@@ -62,14 +62,22 @@ void World::Register(GameObject* object) {
 }
 
 void World::RegisterComponent(Component* component) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) m_behaviours.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        b->m_listIndex = m_behaviours.size();
+        m_behaviours.push_back(b);
+    }
+}
+
+void World::Unlist(Behaviour* b) {
+    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b) m_behaviours[b->m_listIndex] = nullptr;
+    b->m_pendingStart = false;  // its entry in the start list no longer resolves
 }
 
 std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
     std::vector<GameObject*> roots = tree.roots;
     for (auto& object : tree.objects) {
         GameObject* raw = object.get();
-        m_objectIndex[raw] = m_objects.size();
+        raw->m_worldIndex = m_objects.size();
         m_objects.push_back(std::move(object));
         raw->m_world = this;
     }
@@ -136,9 +144,9 @@ void World::EnableComponent(Component* component) {
     if (!go->m_activeInHierarchy || go->m_destroyPending) return;
     component->m_onEnabledCalled = true;
     component->OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(component); b && !b->m_started) {
-        if (std::find(m_pendingStart.begin(), m_pendingStart.end(), b) == m_pendingStart.end())
-            m_pendingStart.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(component); b && !b->m_started && !b->m_pendingStart) {
+        b->m_pendingStart = true;
+        m_pendingStart.push_back(b->id());
     }
 }
 
@@ -183,6 +191,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
     // Pass 1: the objects and empty components, mapped from their sources.
     ObjectTree tree;
     CloneMap map;
+    map.reserve(64);
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     std::vector<std::pair<const GameObject*, GameObject*>> stack{{&source, nullptr}};
     while (!stack.empty()) {
@@ -304,10 +313,7 @@ void World::DestroyComponentNow(Component* component) {
     DisableComponent(component);
     if (component->m_awoken) component->OnDestroy();
     m_routines.StopAllOf(component->id());
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
-        std::replace(m_behaviours.begin(), m_behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-        std::erase(m_pendingStart, b);
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(component)) Unlist(b);
     auto& list = go->m_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == component) {
@@ -325,10 +331,7 @@ void World::DestroyNow(GameObject* object) {
         DisableComponent(c);
         if (c->m_awoken) c->OnDestroy();
         m_routines.StopAllOf(c->id());
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            std::replace(m_behaviours.begin(), m_behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-            std::erase(m_pendingStart, b);
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(c)) Unlist(b);
     }
     Transform* t = object->m_transform;
     if (t->m_parent) {
@@ -336,13 +339,11 @@ void World::DestroyNow(GameObject* object) {
     } else {
         RemoveRoot(object);
     }
-    auto it = m_objectIndex.find(object);
-    if (it == m_objectIndex.end()) return;
-    size_t index = it->second;
-    m_objectIndex.erase(it);
+    size_t index = object->m_worldIndex;
+    if (index >= m_objects.size() || m_objects[index].get() != object) return;
     if (index != m_objects.size() - 1) {
         std::swap(m_objects[index], m_objects.back());
-        m_objectIndex[m_objects[index].get()] = index;
+        m_objects[index]->m_worldIndex = index;
     }
     m_objects.pop_back();
 }
@@ -361,7 +362,15 @@ void World::FlushDestroyed() {
             if (auto* go = static_cast<GameObject*>(Object::Resolve(id))) DestroyNow(go);
         }
     }
-    std::erase(m_behaviours, static_cast<Behaviour*>(nullptr));
+    // Close the gaps in the update list.
+    size_t out = 0;
+    for (size_t i = 0; i < m_behaviours.size(); ++i) {
+        if (Behaviour* b = m_behaviours[i]) {
+            b->m_listIndex = out;
+            m_behaviours[out++] = b;
+        }
+    }
+    m_behaviours.resize(out);
 }
 
 // ---- Finding -------------------------------------------------------------------------------------
@@ -461,21 +470,24 @@ bool World::LoadScene(std::string_view resourcePath, std::string* error) {
 // ---- The frame -----------------------------------------------------------------------------------
 
 void World::RunPendingStarts() {
-    // Starts may create objects whose starts also run in this pass.
-    for (size_t i = 0; i < m_pendingStart.size();) {
-        Behaviour* b = m_pendingStart[i];
-        if (b->m_started) {
-            m_pendingStart.erase(m_pendingStart.begin() + static_cast<long>(i));
-            continue;
+    // Starts may make new behaviours; those made while this runs start in the same pass.
+    std::vector<ObjectId> waiting;
+    while (!m_pendingStart.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(m_pendingStart);
+        for (ObjectId id : batch) {
+            auto* b = static_cast<Behaviour*>(Object::Resolve(id));
+            if (!b || !b->m_pendingStart || b->m_started) continue;
+            if (!b->isActiveAndEnabled()) {
+                waiting.push_back(id);  // starts once it is enabled and active
+                continue;
+            }
+            b->m_started = true;
+            b->m_pendingStart = false;
+            b->Start();
         }
-        if (!b->isActiveAndEnabled()) {
-            ++i;
-            continue;
-        }
-        b->m_started = true;
-        m_pendingStart.erase(m_pendingStart.begin() + static_cast<long>(i));
-        b->Start();
     }
+    m_pendingStart.swap(waiting);
 }
 
 void World::CallOnGUI() {
@@ -489,6 +501,8 @@ void World::CallOnGUI() {
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
     Time::BeginFrame(unscaledDelta, realtime);
+    Input::BeginFrame();
+    if (m_frameStartHook) m_frameStartHook();
     Resources::CompletePendingRequests();
     RunPendingStarts();
 

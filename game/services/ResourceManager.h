@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/scene/Routine.h"
@@ -21,7 +23,8 @@ class ResourceManager : public MonoSingleton<ResourceManager> {
 public:
     template <class T>
     std::shared_ptr<T> Load(const std::string& path) {
-        if (auto it = _loadeds.find(path); it != _loadeds.end()) return std::dynamic_pointer_cast<T>(it->second);
+        if (auto it = _loadeds.find(path); it != _loadeds.end())
+            return std::dynamic_pointer_cast<T>(it->second);
         std::shared_ptr<T> asset = engine::Resources::Load<T>(path);
         if (!asset) {
             LogMissing(path);
@@ -47,8 +50,10 @@ public:
     void UnloadAsset(const std::string& path);
 
     std::shared_ptr<engine::Template> LoadUI(const std::string& assetName);
+    std::shared_ptr<engine::AudioClip> LoadAudioClip(const std::string& assetName);
     std::shared_ptr<engine::BytesAsset> LoadBytes(const std::string& assetName);
     std::shared_ptr<engine::Template> LoadEffectObj(const std::string& assetName);
+    std::shared_ptr<engine::AnimationClip> LoadAnimationClip(const std::string& assetName);
 
     // The cache, for tests.
     bool IsCached(const std::string& path) const { return _loadeds.count(path) != 0; }
@@ -57,7 +62,9 @@ public:
     }
 
     // The text logged for a path that yields no asset: the path and " asset == null pls check the path".
-    static void LogMissing(const std::string& path) { engine::Log::Error(path + " asset == null pls check the path"); }
+    static void LogMissing(const std::string& path) {
+        engine::Log::Error(path + " asset == null pls check the path");
+    }
 
 protected:
     template <class T>
