@@ -278,6 +278,7 @@ void World::Destroy(GameObject* object) {
 
 void World::MarkDestroy(GameObject* object) {
     object->m_destroyPending = true;
+    ++GameObject::s_editStamp;
     for (Transform* child : object->m_transform->m_children) MarkDestroy(child->gameObject());
 }
 
