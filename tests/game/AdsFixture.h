@@ -21,6 +21,8 @@
 #include "engine/scene/World.h"
 #include "game/services/Scheduler.h"
 
+namespace peckish::Assets::Script::Common::Ads {}
+
 namespace peckish::test {
 
 namespace ads = peckish::Assets::Script::Common::Ads;
