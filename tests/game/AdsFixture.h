@@ -19,6 +19,9 @@
 #include "engine/io/Trace.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
+#include "game/ads/GameADManager.h"
+#include "game/ads/VQ_AdsManager.h"
+#include "game/ads/VQ_AdsPool.h"
 #include "game/services/Scheduler.h"
 
 namespace peckish::Assets::Script::Common::Ads {}
@@ -143,6 +146,41 @@ protected:
     double realtime = 0;
     std::vector<std::pair<engine::LogType, std::string>> logs;
     int logId = 0;
+};
+
+// The same with the placement policy started as the game controller starts it, and its two events watched.
+class AdsPolicyFixture : public AdsFixture {
+protected:
+    void TearDown() override {
+        GameADManager::eventAwardVideoCallBack.Unsubscribe(rewardId);
+        GameADManager::eventAwardVideoClose.Unsubscribe(closeId);
+        AdsFixture::TearDown();
+    }
+
+    // The services, a "Main" object, and the policy found and initialised.
+    GameADManager* Start(const char* device = "phone") {
+        Install(device);
+        world->CreateObject("Main");
+        GameADManager* policy = GameADManager::instance();
+        policy->Initialize();
+        return policy;
+    }
+
+    // What the two events report goes to `outcomes`: "reward free", "close cut rewarded", ...
+    void WatchOutcomes() {
+        rewardId = GameADManager::eventAwardVideoCallBack.Subscribe(
+            [this](const std::string& type) { outcomes.push_back("reward " + type); });
+        closeId =
+            GameADManager::eventAwardVideoClose.Subscribe([this](const std::string& type, bool rewarded) {
+                outcomes.push_back("close " + type + (rewarded ? " rewarded" : " unrewarded"));
+            });
+    }
+
+    static ads::VQ_AdsManager* Manager() { return ads::VQ_AdsManager::Instance(); }
+
+    std::vector<std::string> outcomes;
+    int rewardId = 0;
+    int closeId = 0;
 };
 
 }  // namespace peckish::test
