@@ -66,6 +66,9 @@ protected:
     // The services for a device profile ("phone", "desktop", ...) with `settings`, and an empty world.
     // The trace sees the service's events and the analytics events as the program wires them.
     void Install(const char* device = "phone") {
+        // The old ones go first: worlds must end in the reverse order of their making.
+        world.reset();
+        services.reset();
         services = std::make_unique<engine::platform::PlatformServices>(
             *engine::platform::DeviceProfile::Find(device, nullptr), settings);
         services->ads().events().SetObserver(
