@@ -15,7 +15,11 @@ namespace engine {
 
 namespace {
 
-World* g_current = nullptr;
+// Live worlds in the order they were made; the current one is the last (any order of destruction).
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*>* worlds = new std::vector<World*>;
+    return *worlds;
+}
 
 Behaviour* AsBehaviour(Component* c) { return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
@@ -26,8 +30,7 @@ constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
 World::World() {
-    m_previousCurrent = g_current;
-    g_current = this;
+    LiveWorlds().push_back(this);
     RegisterTemplateLoader();
     m_routines.SetHostFilter([](ObjectId host) {
         auto* c = dynamic_cast<Component*>(Object::Resolve(host));
@@ -43,10 +46,10 @@ World::~World() {
     m_systems.clear();
     m_roots.clear();
     while (!m_objects.empty()) m_objects.pop_back();
-    if (g_current == this) g_current = m_previousCurrent;
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 // ---- Creation ------------------------------------------------------------------------------------
 
