@@ -19,6 +19,7 @@
 #include "engine/io/Time.h"
 #include "engine/io/Trace.h"
 #include "engine/io/WallClock.h"
+#include "engine/platform/AdOverlayView.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
@@ -177,6 +178,7 @@ bool GameRunner::Setup(std::string* error) {
     engine::Input::SetObserver([](const engine::InputEvent& e) { TraceInput(e); });
 
     m_world = std::make_unique<engine::World>();
+    m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -235,8 +237,15 @@ int GameRunner::RunHeadless() {
     return 0;
 }
 
+void GameRunner::UseWindowDpi(int windowWidth) {
+    // The window shows the phone's screen at its own size: points keep their size on the glass.
+    const engine::platform::DeviceProfile& device = m_platform->device();
+    if (device.screenWidth > 0) engine::Screen::SetDpi(device.screenDpi * windowWidth / device.screenWidth);
+}
+
 int GameRunner::RunScreenshot() {
     engine::Application::SetPlaying(true);
+    UseWindowDpi(540);
     engine::ScreenshotOptions shot;
     shot.width = 540;
     shot.height = 960;
@@ -261,6 +270,7 @@ int GameRunner::RunWindow() {
         return 1;
     }
     window.Attach(*m_world);
+    UseWindowDpi(window.drawableSize().x);
     engine::Application::SetPlaying(true);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

@@ -9,6 +9,7 @@
 
 #include "app/runner/Options.h"
 #include "app/runner/Script.h"
+#include "engine/render/Image.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
@@ -87,6 +88,25 @@ TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_EQ(Peckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+}
+
+TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {
+    test::TempDir dir;
+    std::string png = dir.file("ad.png");
+    RunResult run = Peckish("--scene Scenes/AdDemo --frames 240 --screenshot " + png);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    // The close button (documented at x 472..526, y 892..946 on 540 x 960) is a light disc; the
+    // middle of the screen is the video panel; the rest is the dark overlay.
+    engine::Color button = image->GetPixel(499 - 12, 919);
+    engine::Color panel = image->GetPixel(150, 480);
+    engine::Color dim = image->GetPixel(20, 300);
+    EXPECT_GT(button.r, 0.8f);
+    EXPECT_GT(panel.b, 0.45f);
+    EXPECT_LT(panel.r, 0.3f);
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.4f);
 }
 
 TEST(ScriptTest, ParsesEveryKindOfLine) {
