@@ -8,9 +8,12 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/io/Resources.h"
 #include "engine/scene/World.h"
+#include "game/config/ConfigManager.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SkinManager.h"
+#include "game/services/ResourceManager.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish {
@@ -141,6 +144,23 @@ TEST_F(SkinManagerTest, OwnedSkinsAreCountedLiveFromThePlayerData) {
         player->ChangeCollectStatus(static_cast<int>(id), 1);
     EXPECT_EQ(skins->GetUnLockSkinNum(), 8);
     EXPECT_EQ(skins->GetBuySkinPrice(), 491);
+}
+
+TEST_F(SkinManagerTest, StartUpLoadsTheGameTablesThroughTheResourceManagerIntoTheCatalogue) {
+    world.CreateObject("Services")->AddComponent<ResourceManager>();
+    engine::Resources::SetRoot(PECKISH_CONTENT_ROOT);
+    ASSERT_TRUE(ConfigManager::Instance().LoadConfig());
+    engine::Resources::UnloadAll();
+
+    ASSERT_GE(skins->skinDic.size(), 18u);
+    EXPECT_EQ(skins->skinDic.begin()->first, 1001u);
+    EXPECT_EQ(skins->GetSkinTypeList(), (std::vector<int>{1, 2}));
+    EXPECT_GE(skins->GetSpecSkinDataByType(1).size(), 12u);
+    EXPECT_GE(skins->GetSpecSkinDataByType(2).size(), 6u);
+    EXPECT_EQ(skins->GetBuySkinPrice(), 100);
+    EXPECT_TRUE(skins->GetSkiPrefabPath(static_cast<std::uint32_t>(player->GetCurrentSkinIndex())));
+    EXPECT_TRUE(ConfigManager::Instance().LevelIndexData);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
