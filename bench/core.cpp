@@ -18,7 +18,8 @@ public:
     void Update() override { sum += value; }
 };
 
-// A behaviour with ten serialised fields, two of them references inside its template.
+// A behaviour with ten serialised fields, two of them references inside its template; each block
+// of the benchmark's template also has a mesh renderer and a box collider.
 class Block : public engine::Behaviour {
 public:
     int a = 1, b = 2, c = 3;
@@ -77,8 +78,10 @@ nlohmann::json BlockTemplate() {
         root["children"].push_back(
             {{"name", "Block" + std::to_string(i)},
              {"position", {0, i, 0}},
-             {"components", {{{"type", "Block"}, {"hole", {{"ref", "Block" + std::to_string((i + 1) % 99)}}},
-                              {"top", {{"ref", ""}}}}}}});
+             {"components",
+              {{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", "#8B5A2B"}},
+               {{"type", "BoxCollider"}, {"size", {2, 1, 1}}},
+               {{"type", "Block"}, {"hole", {{"ref", "Block" + std::to_string((i + 1) % 99)}}}, {"top", {{"ref", ""}}}}}}});
     }
     return root;
 }

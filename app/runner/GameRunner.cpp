@@ -1,5 +1,7 @@
 #include "app/runner/GameRunner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,10 +20,16 @@
 #include "engine/io/Trace.h"
 #include "engine/io/WallClock.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/RenderScreenshot.h"
+#include "engine/render/Window.h"
 
 namespace peckish::app {
 
 namespace {
+
+// The longest frame time the window hands the game, so that a stall (a dragged window) is not one
+// giant step.
+constexpr double kMaxFrameTime = 1.0 / 10.0;
 
 // The headless wall clock starts here unless --start-time says otherwise.
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
@@ -227,6 +235,57 @@ int GameRunner::RunHeadless() {
     return 0;
 }
 
+int GameRunner::RunScreenshot() {
+    engine::Application::SetPlaying(true);
+    engine::ScreenshotOptions shot;
+    shot.width = 540;
+    shot.height = 960;
+    shot.beforeFrame = [this](int frame) { ApplyScriptEvents(frame + 1); };
+    std::string error;
+    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot, &error, shot);
+    Shutdown();
+    if (!ok) {
+        std::fprintf(stderr, "peckish: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int GameRunner::RunWindow() {
+    engine::Window window;
+    engine::WindowOptions wo;
+    std::string error;
+    if (!window.Open(wo, &error)) {
+        std::fprintf(stderr, "peckish: cannot open the window: %s\n", error.c_str());
+        Shutdown();
+        return 1;
+    }
+    window.Attach(*m_world);
+    engine::Application::SetPlaying(true);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    double delta = 1.0 / 60.0;
+    for (int64_t frame = 0; m_options.frames < 0 || frame < m_options.frames; ++frame) {
+        engine::WindowEvents events = window.Poll();
+        if (events.focusLost || events.minimized) m_world->SetApplicationPaused(true);
+        if (events.focusGained || events.restored) m_world->SetApplicationPaused(false);
+        if (events.quit) m_world->Quit();
+        if (m_world->quitRequested()) break;
+        double realtime = std::chrono::duration<double>(Clock::now() - start).count();
+        m_world->Tick(delta, realtime);
+        window.Present();
+        if (m_world->quitRequested()) break;
+        // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
+        Clock::time_point now = Clock::now();
+        delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameTime);
+        last = now;
+    }
+    Shutdown();
+    window.Close();
+    return 0;
+}
+
 void GameRunner::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
@@ -251,17 +310,15 @@ int Main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
-    if (!options.headless) {
-        std::fprintf(stderr, "peckish: the window is not built yet; use --headless --frames N\n");
-        return 2;
-    }
     GameRunner runner(options);
     std::string error;
     if (!runner.Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 2;
     }
-    return runner.RunHeadless();
+    if (options.headless) return runner.RunHeadless();
+    if (!options.screenshot.empty()) return runner.RunScreenshot();
+    return runner.RunWindow();
 }
 
 }  // namespace peckish::app

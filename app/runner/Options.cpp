@@ -72,7 +72,8 @@ ParseResult ParseOptions(int argc, char** argv) {
         return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" + frameTime + "\"");
     if (!frameTime.empty() && !o.headless) return bad("--frame-time applies to headless runs only");
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
-    if (!o.script.empty() && !o.headless) return bad("--script applies to headless runs only");
+    if (!o.script.empty() && !o.headless && o.screenshot.empty())
+        return bad("--script applies to headless runs and screenshots only");
     if (!o.startTime.empty() && !o.headless) return bad("--start-time applies to headless runs only");
     if (o.headless && !o.screenshot.empty()) return bad("--screenshot renders a window; leave out --headless");
     if (!o.screenshot.empty() && o.frames < 0) return bad("--screenshot needs --frames N");

@@ -15,7 +15,13 @@ namespace engine {
 
 namespace {
 
-World* g_current = nullptr;
+// Live worlds in the order they were made; the current one is the last (any order of destruction).
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*>* worlds = new std::vector<World*>;
+    return *worlds;
+}
+
+Behaviour* AsBehaviour(Component* c) { return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 constexpr int64_t kTicksPerSecond = 192000;  // 1/60, 1/64, 1/30 and 0.02 s are whole numbers of ticks
 constexpr int64_t kFixedStepTicks = kTicksPerSecond / 50;
@@ -24,8 +30,7 @@ constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
 World::World() {
-    m_previousCurrent = g_current;
-    g_current = this;
+    LiveWorlds().push_back(this);
     RegisterTemplateLoader();
     m_routines.SetHostFilter([](ObjectId host) {
         auto* c = dynamic_cast<Component*>(Object::Resolve(host));
@@ -41,10 +46,10 @@ World::~World() {
     m_systems.clear();
     m_roots.clear();
     while (!m_objects.empty()) m_objects.pop_back();
-    if (g_current == this) g_current = m_previousCurrent;
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 // ---- Creation ------------------------------------------------------------------------------------
 
@@ -62,7 +67,7 @@ void World::Register(GameObject* object) {
 }
 
 void World::RegisterComponent(Component* component) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (auto* b = AsBehaviour(component)) {
         b->m_listIndex = m_behaviours.size();
         m_behaviours.push_back(b);
     }
@@ -144,7 +149,7 @@ void World::EnableComponent(Component* component) {
     if (!go->m_activeInHierarchy || go->m_destroyPending) return;
     component->m_onEnabledCalled = true;
     component->OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(component); b && !b->m_started && !b->m_pendingStart) {
+    if (auto* b = AsBehaviour(component); b && !b->m_started && !b->m_pendingStart) {
         b->m_pendingStart = true;
         m_pendingStart.push_back(b->id());
     }
@@ -167,7 +172,7 @@ void World::OnActiveChanged(GameObject* object, bool nowActive) {
         } else {
             if (object->m_activeInHierarchy) return;
             DisableComponent(c);
-            if (dynamic_cast<Behaviour*>(c)) m_routines.StopAllOf(c->id());
+            if (AsBehaviour(c)) m_routines.StopAllOf(c->id());
         }
     }
 }
@@ -202,11 +207,11 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         raw->m_layer = src->m_layer;
         raw->m_activeSelf = src->m_activeSelf;
         raw->m_activeInHierarchy = false;
-        map[src] = raw;
-        map[src->m_transform] = raw->m_transform;
+        map.Add(src, raw);
+        map.Add(src->m_transform, raw->m_transform);
         for (size_t i = 1; i < src->m_components.size(); ++i) {
             const Component* sc = src->m_components[i].get();
-            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)));
+            const ComponentType* type = ComponentRegistry::Of(*sc);
             if (!type || !type->create) {
                 Log::Error(std::string("cannot clone a component that is not registered: ") + typeid(*sc).name());
                 continue;
@@ -214,7 +219,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             std::unique_ptr<Component> dc = type->create();
             dc->m_gameObject = raw;
             dc->m_enabled = sc->m_enabled;
-            map[sc] = dc.get();
+            map.Add(sc, dc.get());
             raw->m_components.push_back(std::move(dc));
         }
         if (dstParent) {
@@ -229,6 +234,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back((*it)->gameObject(), raw);
     }
     // Pass 2: the fields, with references into the source tree remapped.
+    map.Seal();
     for (auto& [src, dst] : pairs) {
         Transform* dt = dst->m_transform;
         const Transform* st = src->m_transform;
@@ -241,7 +247,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             Component* dc = dst->m_components[di].get();
             if (typeid(*sc) != typeid(*dc)) continue;
             ++di;
-            if (const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)))) type->copy(*dc, *sc, map);
+            if (const ComponentType* type = ComponentRegistry::Of(*sc)) type->copy(*dc, *sc, map);
         }
     }
     GameObject* root = tree.roots.front();
@@ -278,6 +284,7 @@ void World::Destroy(GameObject* object) {
 
 void World::MarkDestroy(GameObject* object) {
     object->m_destroyPending = true;
+    ++GameObject::s_editStamp;
     for (Transform* child : object->m_transform->m_children) MarkDestroy(child->gameObject());
 }
 
@@ -312,7 +319,7 @@ void World::DestroyComponentNow(Component* component) {
     DisableComponent(component);
     if (component->m_awoken) component->OnDestroy();
     m_routines.StopAllOf(component->id());
-    if (auto* b = dynamic_cast<Behaviour*>(component)) Unlist(b);
+    if (auto* b = AsBehaviour(component)) Unlist(b);
     auto& list = go->m_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == component) {
@@ -330,7 +337,7 @@ void World::DestroyNow(GameObject* object) {
         DisableComponent(c);
         if (c->m_awoken) c->OnDestroy();
         m_routines.StopAllOf(c->id());
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Unlist(b);
+        if (auto* b = AsBehaviour(c)) Unlist(b);
     }
     Transform* t = object->m_transform;
     if (t->m_parent) {

@@ -186,7 +186,6 @@ private:
     bool m_quitRequested = false;
     bool m_quitHooksRan = false;
     bool m_inFrame = false;
-    World* m_previousCurrent = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
+#include "engine/io/Screen.h"
+#include "engine/render/Gui.h"
 #include "game/services/MDebug.h"
 
 namespace peckish {
@@ -30,6 +32,16 @@ void ScreenDebug::Update() {
     MDebug::ReportWriterFailures();
 }
 
-void ScreenDebug::OnGUI() {}
+void ScreenDebug::OnGUI() {
+    if (!visible || mLines.empty()) return;
+    float width = static_cast<float>(engine::Screen::width());
+    float height = static_cast<float>(engine::Screen::height());
+    float lineHeight = 18;
+    engine::Gui::BeginScrollView({0, 0, width, height}, scrollPosition,
+                                 {0, 0, width - 20, lineHeight * 4 * static_cast<float>(mLines.size())});
+    for (const ConsoleLine& line : mLines) engine::Gui::Label(line.message, ColorOf(line.type));
+    engine::Gui::EndScrollView();
+    engine::Gui::SetColor(engine::Color::White());
+}
 
 }  // namespace peckish

@@ -77,6 +77,18 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
     }
 }
 
+TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
+    test::TempDir dir;
+    std::string png = dir.file("shot.png");
+    RunResult run = Peckish("--scene Scenes/RenderDemo --frames 5 --screenshot " + png);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(Peckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+}
+
 TEST(ScriptTest, ParsesEveryKindOfLine) {
     std::string error;
     auto script = Script::Parse("3 key a\n4 text \"say \\\"hi\\\"\"\n5 ad close # closes the overlay\n", "s", &error);

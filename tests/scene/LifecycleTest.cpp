@@ -173,6 +173,17 @@ TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveBehaviours) {
     EXPECT_TRUE(world.quitRequested());
 }
 
+TEST(WorldTest, CurrentIsTheNewestLiveWorldWhateverTheOrderOfDestruction) {
+    auto first = std::make_unique<engine::World>();
+    auto second = std::make_unique<engine::World>();
+    EXPECT_EQ(engine::World::Current(), second.get());
+    first.reset();  // not in reverse order
+    EXPECT_EQ(engine::World::Current(), second.get());
+    second.reset();
+    engine::World third;
+    EXPECT_EQ(engine::World::Current(), &third);
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
     struct Counter : engine::WorldSystem {
         explicit Counter(engine::World&) {}

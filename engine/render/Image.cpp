@@ -1,0 +1,117 @@
+#include "engine/render/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void FlipRows(uint8_t* pixels, int width, int height, int channels) {
+    const size_t stride = static_cast<size_t>(width) * channels;
+    std::vector<uint8_t> row(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = pixels + static_cast<size_t>(y) * stride;
+        uint8_t* b = pixels + static_cast<size_t>(height - 1 - y) * stride;
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+}
+
+}  // namespace
+
+Image::Image(int width, int height, int channels)
+    : m_width(std::max(0, width)),
+      m_height(std::max(0, height)),
+      m_channels(channels == 1 ? 1 : 4),
+      m_pixels(static_cast<size_t>(m_width) * m_height * m_channels, 0) {}
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::Clear();
+    const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * m_channels;
+    if (m_channels == 1) return Color{1, 1, 1, p[0] / 255.0f};
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Image::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * m_channels;
+    if (m_channels == 1) {
+        p[0] = ToByte(c.a);
+        return;
+    }
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Image::Fill(const Color& c) {
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            SetPixel(x, y, c);
+}
+
+std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, std::string* error) {
+    auto fail = [&](std::string message) -> std::optional<Image> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    if (!bytes || size == 0) return fail("no image data");
+    if (size > static_cast<size_t>(INT32_MAX)) return fail("image file too large");
+    int w = 0, h = 0, n = 0;
+    const int len = static_cast<int>(size);
+    // Check the size before decoding, so a damaged or hostile header cannot ask for gigabytes.
+    if (!stbi_info_from_memory(bytes, len, &w, &h, &n))
+        return fail(std::string("not an image: ") + stbi_failure_reason());
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return fail("image of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels is too large (at most " + std::to_string(kMaxSide) + " a side)");
+    stbi_uc* pixels = stbi_load_from_memory(bytes, len, &w, &h, &n, 4);
+    if (!pixels) return fail(std::string("cannot decode image: ") + stbi_failure_reason());
+    Image image(w, h, 4);
+    std::memcpy(image.m_pixels.data(), pixels, image.m_pixels.size());
+    stbi_image_free(pixels);
+    FlipRows(image.m_pixels.data(), w, h, 4);
+    return image;
+}
+
+std::optional<Image> Image::LoadFile(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + file.string();
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    std::optional<Image> image = Decode(bytes.data(), bytes.size(), &why);
+    if (!image && error) *error = file.string() + ": " + why;
+    return image;
+}
+
+bool Image::SavePng(const std::filesystem::path& file, std::string* error) const {
+    if (empty()) {
+        if (error) *error = "nothing to write: the image is empty";
+        return false;
+    }
+    std::vector<uint8_t> topFirst(m_pixels);
+    FlipRows(topFirst.data(), m_width, m_height, m_channels);
+    if (!stbi_write_png(file.c_str(), m_width, m_height, m_channels, topFirst.data(), m_width * m_channels)) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

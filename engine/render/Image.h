@@ -1,0 +1,49 @@
+#pragma once
+// A CPU-side picture: 8-bit RGBA (or single-channel) pixels, rows stored bottom row first so that
+// pixel (0, 0) is the bottom-left corner, as on screen. Reads and writes PNG files.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Color.h"
+
+namespace engine {
+
+class Image {
+public:
+    // Largest side accepted from a file; bigger pictures are refused rather than allocated.
+    static constexpr int kMaxSide = 8192;
+
+    Image() = default;
+    Image(int width, int height, int channels = 4);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int channels() const { return m_channels; }
+    bool empty() const { return m_width == 0 || m_height == 0; }
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    size_t sizeInBytes() const { return m_pixels.size(); }
+
+    // (x, y) from the bottom-left corner; out-of-range reads give transparent black.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& color);
+    void Fill(const Color& color);
+
+    // Decodes PNG (or any format stb_image reads) into RGBA. Null with a message on failure.
+    static std::optional<Image> Decode(const uint8_t* bytes, size_t size, std::string* error);
+    static std::optional<Image> LoadFile(const std::filesystem::path& file, std::string* error);
+    // Writes RGBA or single-channel pixels as a PNG file.
+    bool SavePng(const std::filesystem::path& file, std::string* error) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_channels = 4;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/RenderScreenshot.h"
+
+#include "engine/io/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
+                      const ScreenshotOptions& options) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    if (frames < 1)
+        return fail("a screenshot needs at least one frame (asked for " + std::to_string(frames) + ")");
+    if (pngPath.empty()) return fail("no screenshot file given");
+    WindowOptions wo;
+    wo.title = "Peckish";
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.visible = options.visible;
+    wo.vsync = false;
+    wo.capFrameRate = false;
+    Window window;
+    std::string why;
+    if (!window.Open(wo, &why)) return fail(why);
+    Renderer& renderer = world.GetSystem<Renderer>();
+    window.Attach(world);
+    double clock = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        window.Poll();
+        if (options.beforeFrame) options.beforeFrame(frame);
+        clock += options.frameTime;  // the world's frame applies the queued input
+        world.Tick(options.frameTime, clock);
+        window.Present();
+        if (world.quitRequested()) break;
+    }
+    bool ok = window.SaveScreenshot(pngPath, &why);
+    renderer.SetDevice(nullptr);
+    window.Close();
+    if (!ok) return fail(why);
+    return true;
+}
+
+}  // namespace engine

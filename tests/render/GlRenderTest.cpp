@@ -1,0 +1,326 @@
+// Drawing with OpenGL on SDL's offscreen driver: a scene of known colours checked pixel by pixel,
+// the sky, the 2D overlay, the debug GUI, particles and trails, shadows, quality levels
+// and instancing.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/io/Log.h"
+#include "engine/io/Screen.h"
+#include "engine/io/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Gui.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/World.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using peckish::test::ColorDistance;
+using peckish::test::PixelFromTop;
+using peckish::test::RenderFrames;
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        engine::Time::Reset();
+        engine::QualitySettings::SetQualityLevel(1);
+        cameraObject = world.CreateObject("Camera");
+        cameraObject->transform()->SetPosition({0, 0, -10});
+        camera = cameraObject->AddComponent<engine::Camera>();
+    }
+    void TearDown() override { engine::QualitySettings::SetQualityLevel(1); }
+    engine::MeshRenderer* Add(engine::PrimitiveType type, glm::vec3 at, glm::vec3 scale, Color color,
+                              bool lit = true) {
+        engine::GameObject* go = world.CreateObject(engine::Mesh::PrimitiveName(type));
+        go->transform()->SetPosition(at);
+        go->transform()->SetLocalScale(scale);
+        auto* mr = go->AddComponent<engine::MeshRenderer>();
+        mr->SetPrimitive(type);
+        mr->SetColor(color);
+        mr->lit = lit;
+        return mr;
+    }
+    // Where a world point lands, from the top-left corner.
+    glm::ivec2 OnScreen(glm::vec3 world) const {
+        glm::vec3 p = camera->WorldToScreenPoint(world);
+        return {static_cast<int>(p.x), static_cast<int>(engine::Screen::height() - p.y)};
+    }
+    engine::World world;
+    engine::GameObject* cameraObject = nullptr;
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(GlRenderTest, ObjectsShowTheirColoursWhereTheyAreAndTheSkyElsewhere) {
+    Add(engine::PrimitiveType::Box, {-2, 2, 0}, glm::vec3(1.5f), {1, 0, 0, 1}, false);
+    Add(engine::PrimitiveType::Sphere, {2, -2, 0}, glm::vec3(1.5f), {0, 0.2f, 1, 1}, true);
+    std::optional<Image> frame = RenderFrames(world, 2, "known-colours");
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width(), 540);
+    ASSERT_EQ(frame->height(), 960);
+    // An unlit red box at the upper left (+x is right, +y up): exactly its colour.
+    glm::ivec2 box = OnScreen({-2, 2, -0.75f});
+    ASSERT_LT(box.x, 270);
+    ASSERT_LT(box.y, 480);
+    EXPECT_LT(ColorDistance(PixelFromTop(*frame, box.x, box.y), {1, 0, 0, 1}), 0.02f);
+    // A lit blue sphere at the lower right: blue, brighter where it faces the light.
+    glm::ivec2 ball = OnScreen({2, -2, -0.75f});
+    Color c = PixelFromTop(*frame, ball.x, ball.y);
+    EXPECT_GT(c.b, 0.35f);
+    EXPECT_GT(c.b, 2 * c.r);
+    // The sky: lighter at the horizon, bluer at the top, and nowhere red.
+    Color top = PixelFromTop(*frame, 270, 2);
+    Color horizon = PixelFromTop(*frame, 270, 480);
+    EXPECT_LT(ColorDistance(top, camera->skyTop), ColorDistance(horizon, camera->skyTop));
+    EXPECT_LT(ColorDistance(horizon, camera->skyHorizon), 0.05f);
+    EXPECT_GT(top.b - top.r, horizon.b - horizon.r);
+    Color corner = PixelFromTop(*frame, 500, 50);
+    EXPECT_GT(corner.b, corner.r + 0.2f);
+}
+
+TEST_F(GlRenderTest, SolidClearAndTheOverlayWithSpriteShapesAndText) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    // A 2 x 2 sprite picture: red, green / blue, white from the bottom-left.
+    Image picture(2, 2);
+    picture.SetPixel(0, 0, {1, 0, 0, 1});
+    picture.SetPixel(1, 0, {0, 1, 0, 1});
+    picture.SetPixel(0, 1, {0, 0, 1, 1});
+    picture.SetPixel(1, 1, {1, 1, 1, 1});
+    auto texture = std::make_shared<engine::Texture>("checker", std::move(picture));
+    texture->filter = engine::FilterMode::Point;
+    auto sprite = std::make_shared<engine::Sprite>("checker", texture);
+    std::shared_ptr<engine::Font> font = engine::Font::Default();
+    ASSERT_TRUE(font);
+    struct Overlay : engine::Behaviour {
+        engine::Sprite* sprite;
+        engine::Font* font;
+        void LateUpdate() override {
+            engine::DrawList2D& list = world()->GetSystem<engine::Renderer>().overlay();
+            list.AddRect({20, 20, 100, 60}, {1, 1, 0, 1});  // bottom-left corner of the screen
+            list.AddSprite({200, 400, 100, 100}, *sprite);
+            list.AddCircle({400, 800}, 40, {0, 1, 1, 1});
+            list.PushClipRect({0, 600, 540, 100});
+            list.AddRect({0, 0, 540, 960}, {1, 0, 1, 1});  // only its clipped band shows
+            list.PopClipRect();
+            engine::TextStyle style;
+            style.size = 40;
+            style.align = engine::TextAlign::Center;
+            list.AddText(*font, {0, 880, 540, 60}, "Peckish", style);
+        }
+    };
+    auto* overlay = world.CreateObject("Overlay")->AddComponent<Overlay>();
+    overlay->sprite = sprite.get();
+    overlay->font = font.get();
+    std::optional<Image> frame = RenderFrames(world, 1, "overlay");
+    ASSERT_TRUE(frame);
+    const Image& f = *frame;
+    EXPECT_EQ(f.GetPixel(70, 50), (Color{1, 1, 0, 1}));
+    EXPECT_EQ(f.GetPixel(10, 10), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(f.GetPixel(225, 425), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(f.GetPixel(275, 425), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(f.GetPixel(225, 475), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(f.GetPixel(275, 475), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(f.GetPixel(400, 800), (Color{0, 1, 1, 1}));
+    EXPECT_EQ(f.GetPixel(270, 650), (Color{1, 0, 1, 1}));
+    EXPECT_EQ(f.GetPixel(270, 550), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(f.GetPixel(270, 750), (Color{0, 0, 0, 1}));
+    // The title: white ink inside its box, centred, and nothing outside it.
+    int ink = 0, left = 540, right = 0;
+    for (int y = 880; y < 940; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (f.GetPixel(x, y).r > 0.5f) {
+                ++ink;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(ink, 300);
+    EXPECT_NEAR((left + right) / 2.0, 270, 4);
+    // The ink is the advance width less the side bearings of the first and last letters.
+    EXPECT_LE(right - left, font->MeasureWidth("Peckish", 40));
+    EXPECT_GT(right - left, font->MeasureWidth("Peckish", 40) - 12);
+}
+
+class ConsoleProbe : public engine::Behaviour {
+public:
+    glm::vec2 scroll{0, 0};
+    void OnGUI() override {
+        engine::Gui::Box({0, 0, 200, 300}, "");
+        engine::Gui::BeginScrollView({0, 0, 200, 200}, scroll, {0, 0, 180, 2000});
+        for (int i = 0; i < 100; ++i)
+            engine::Gui::Label({4, 20.0f * i, 190, 20}, "line", {1, 0.1f, 0.1f, 1});
+        engine::Gui::EndScrollView();
+        engine::Gui::Label({300, 900, 200, 40}, "ok", {0.1f, 1, 0.1f, 1});
+    }
+};
+
+TEST_F(GlRenderTest, DebugGuiDrawsBoxesAndLabelsOverTheSceneAndKeepsTheScroll) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({1, 1, 1, 1});
+    auto* probe = world.CreateObject("Console")->AddComponent<ConsoleProbe>();
+    probe->scroll = {0, 150};
+    std::optional<Image> frame = RenderFrames(world, 3, "debug-gui");
+    ASSERT_TRUE(frame);
+    // The box darkens the white background in the top-left corner only.
+    Color inBox = PixelFromTop(*frame, 150, 250);
+    EXPECT_LT(inBox.r, 0.5f);
+    EXPECT_EQ(PixelFromTop(*frame, 400, 250), (Color{1, 1, 1, 1}));
+    // Red label ink inside the scroll view (the GUI's clipping may let a pixel row through), green
+    // ink near the bottom; the scroll position stays.
+    int red = 0, green = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            Color c = PixelFromTop(*frame, x, y);
+            if (c.r > 0.6f && c.g < 0.4f) {
+                ++red;
+                EXPECT_LE(x, 200);
+                EXPECT_LE(y, 200);
+            }
+            if (c.g > 0.6f && c.r < 0.4f && y > 880) ++green;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 10);
+    EXPECT_EQ(probe->scroll, glm::vec2(0, 150));
+}
+
+TEST_F(GlRenderTest, ParticlesAndTrailsShowUpOnADarkBackground) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    engine::GameObject* fx = world.CreateObject("Fx");
+    fx->transform()->SetPosition({-2, 0, 0});
+    auto* ps = fx->AddComponent<engine::ParticleSystem>();
+    ps->Stop(true, true);
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 60, 1, 0}};
+    ps->startSpeed = {0.5f, 1.5f};
+    ps->startSize = {0.6f, 0.6f};
+    ps->startColor = {1, 0.8f, 0.2f, 1};
+    ps->endColor = {1, 0.8f, 0.2f, 1};
+    ps->blend = "Additive";
+    ps->Play();
+    struct Mover : engine::Behaviour {
+        void Update() override { transform()->SetPosition({2, -3 + 6 * engine::Time::time(), 0}); }
+    };
+    engine::GameObject* bird = world.CreateObject("Bird");
+    bird->AddComponent<Mover>();
+    auto* trail = bird->AddComponent<engine::TrailRenderer>();
+    trail->time = 2;
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = {0, 1, 0, 1};
+    std::optional<Image> frame = RenderFrames(world, 30, "particles-and-trail");
+    ASSERT_TRUE(frame);
+    int warm = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 270; ++x)
+            if (PixelFromTop(*frame, x, y).r > 0.5f) ++warm;
+    EXPECT_GT(warm, 2000) << "the burst's billboards around x = -2";
+    // The trail runs from where the bird started (y = -3) to where it is after half a second (y = 0).
+    for (float y : {-2.5f, -1.5f, -0.5f}) {
+        glm::ivec2 p = OnScreen({2, y, 0});
+        Color c = PixelFromTop(*frame, p.x, p.y);
+        EXPECT_GT(c.g, 0.9f) << y;
+        EXPECT_LT(c.r, 0.1f) << y;
+    }
+}
+
+TEST_F(GlRenderTest, ShadowsDarkenTheFloorAtTheHighLevelOnly) {
+    cameraObject->transform()->SetPosition({0, 6, -6});
+    cameraObject->transform()->SetEulerAngles({45, 0, 0});
+    engine::GameObject* sun = world.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({90, 0, 0});  // shining straight down
+    sun->AddComponent<engine::Light>();
+    Add(engine::PrimitiveType::Box, {0, 0, 0}, {10, 0.2f, 10}, {0.9f, 0.9f, 0.9f, 1});
+    Add(engine::PrimitiveType::Box, {0, 2, 0}, glm::vec3(1.5f), {0.9f, 0.2f, 0.2f, 1});
+    std::optional<Image> high = RenderFrames(world, 1, "shadows-high");
+    engine::QualitySettings::SetQualityLevel(0);
+    std::optional<Image> low = RenderFrames(world, 1, "shadows-low");
+    ASSERT_TRUE(high && low);
+    // A floor point under the box that the camera still sees (below the box's front edge), and one
+    // in the open.
+    const glm::ivec2 shaded = OnScreen({0, 0.1f, -0.5f});
+    const glm::ivec2 open = OnScreen({1.5f, 0.1f, -1.5f});
+    const Color shadedHigh = PixelFromTop(*high, shaded.x, shaded.y),
+                openHigh = PixelFromTop(*high, open.x, open.y);
+    const Color shadedLow = PixelFromTop(*low, shaded.x, shaded.y);
+    EXPECT_LT(shadedHigh.r, openHigh.r - 0.2f);
+    EXPECT_NEAR(shadedLow.r, openHigh.r, 0.05f);
+}
+
+TEST_F(GlRenderTest, QualityLevelsSwitchAtRunTimeInOneWindow) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    engine::MeshRenderer* box = Add(engine::PrimitiveType::Box, {0, 0, 0}, glm::vec3(3), {1, 1, 1, 1}, false);
+    box->transform()->SetEulerAngles({0, 0, 30});
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    options.vsync = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    window.Attach(world);
+    // Grey levels along a row that crosses the box's tilted edges: multisampling blends the edges.
+    auto edgeShades = [&](int level) {
+        engine::QualitySettings::SetQualityLevel(level);
+        world.Tick(1.0 / 60, 0);
+        window.Present();
+        std::optional<Image> frame = window.ReadFrame();
+        std::set<int> shades;
+        if (!frame) return shades;
+        for (int x = 0; x < 540; ++x)
+            shades.insert(static_cast<int>(std::lround(frame->GetPixel(x, 480).r * 255)));
+        return shades;
+    };
+    std::set<int> high = edgeShades(1);
+    std::set<int> low = edgeShades(0);
+    std::set<int> highAgain = edgeShades(1);
+    EXPECT_EQ(low, (std::set<int>{0, 255}));
+    EXPECT_GT(high.size(), 2u);
+    EXPECT_EQ(high, highAgain);
+    world.GetSystem<engine::Renderer>().SetDevice(nullptr);
+}
+
+TEST_F(GlRenderTest, InstancingDrawsTheSamePictureWithFewerCalls) {
+    for (int i = 0; i < 300; ++i)
+        Add(engine::PrimitiveType::Box, {(i % 15) * 0.6f - 4.2f, (i / 15) * 0.6f - 6, 2}, glm::vec3(0.5f),
+            {0.3f + (i % 7) * 0.1f, 0.5f, 0.8f - (i % 5) * 0.1f, 1});
+    engine::Renderer& renderer = world.GetSystem<engine::Renderer>();
+    std::optional<Image> batched = RenderFrames(world, 1, "instanced");
+    const int batchedCalls = renderer.stats().drawCalls;
+    renderer.SetInstancing(false);
+    std::optional<Image> single = RenderFrames(world, 1, "one-call-each");
+    const int singleCalls = renderer.stats().drawCalls;
+    ASSERT_TRUE(batched && single);
+    EXPECT_LT(batchedCalls, 10);
+    EXPECT_GE(singleCalls, 300);
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (ColorDistance(batched->GetPixel(x, y), single->GetPixel(x, y)) > 0.02f) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GlRenderTest, ScreenshotsRefuseNoFramesAndReportFilesThatCannotBeWritten) {
+    std::string error;
+    EXPECT_FALSE(engine::RenderScreenshot(world, 0, peckish::test::RenderOutput("none").string(), &error));
+    EXPECT_NE(error.find("at least one frame"), std::string::npos);
+    error.clear();
+    EXPECT_FALSE(engine::RenderScreenshot(world, 1, "/nonexistent-folder/x/shot.png", &error));
+    EXPECT_FALSE(error.empty());
+    // The renderer is headless again afterwards.
+    EXPECT_FALSE(world.GetSystem<engine::Renderer>().drawsPixels());
+}
+
+}  // namespace
