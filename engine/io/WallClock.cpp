@@ -60,9 +60,16 @@ LocalDateTime WallClock::Now() {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return FromUnix(static_cast<int64_t>(seconds), static_cast<int>(local.tm_gmtoff / 60), static_cast<int>(ms % 1000));
+    // The zone's offset is looked up once a minute (a lookup costs about a microsecond).
+    static std::time_t offsetFor = 0;
+    static int offsetMinutes = 0;
+    if (seconds / 60 != offsetFor / 60 || offsetFor == 0) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        offsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+        offsetFor = seconds;
+    }
+    return FromUnix(static_cast<int64_t>(seconds), offsetMinutes, static_cast<int>(ms % 1000));
 }
 
 void WallClock::Simulate(int64_t startUnixSeconds, int utcOffsetMinutes) {
