@@ -32,7 +32,7 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
                   offsetof(Vertex2D, color) == offsetof(ImDrawVert, col),
               "the 2D vertex must match the GUI's, so both draw through one pipeline");
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
 constexpr float kShadowDistance = 40.0f;  // shadows are cast within this distance of the camera
 
 uint64_t g_nextContext = 1;
@@ -406,6 +406,10 @@ struct GlRenderDevice::Impl {
 
     void ShadowPass(const RenderView& view) {
         EnsureShadowMap();
+        // The map must not stay bound for sampling while it is drawn into.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glDepthMask(GL_TRUE);
@@ -444,7 +448,6 @@ struct GlRenderDevice::Impl {
         glUniform1i(mesh["uTexture"], 0);
         glUniform1i(mesh["uShadowMap"], 1);
         glUniform1i(mesh["uShadows"], shadows ? 1 : 0);
-        glUniform2f(mesh["uShadowTexel"], 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
         glUniform3fv(mesh["uLightDir"], 1, glm::value_ptr(glm::normalize(view.lightDirection)));
         glUniform3f(mesh["uLightColor"], view.lightColor.r, view.lightColor.g, view.lightColor.b);
         glUniform3f(mesh["uAmbientSky"], view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);
