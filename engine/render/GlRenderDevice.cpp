@@ -108,6 +108,7 @@ void SetAdditiveBlend() {
 struct GlRenderDevice::Impl {
     uint64_t context = 0;
     bool alive = false;
+    std::function<void()> makeCurrent;
     glm::ivec2 size{1, 1};
     int drawCalls = 0;
     int lastDrawCalls = 0;
@@ -741,6 +742,10 @@ void GlRenderDevice::Shutdown() {
     m_impl->Release();
 }
 
+void GlRenderDevice::SetMakeCurrent(std::function<void()> makeCurrent) {
+    m_impl->makeCurrent = std::move(makeCurrent);
+}
+
 void GlRenderDevice::SetDrawableSize(glm::ivec2 size) {
     m_impl->size = glm::max(size, glm::ivec2(1));
 }
@@ -760,6 +765,7 @@ int GlRenderDevice::drawCalls() const {
 void GlRenderDevice::BeginFrame() {
     Impl& d = *m_impl;
     if (!d.alive) return;
+    if (d.makeCurrent) d.makeCurrent();
     d.drawCalls = 0;
     d.CollectGarbage(false);
     d.EnsureFramebuffers();
@@ -909,6 +915,7 @@ void GlRenderDevice::EndFrame() {
 void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
     Impl& d = *m_impl;
     if (!d.alive) return;
+    if (d.makeCurrent) d.makeCurrent();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowDrawableSize.x, windowDrawableSize.y);
     if (!d.frameReady) {
@@ -925,6 +932,7 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
 std::optional<Image> GlRenderDevice::ReadFrame() const {
     const Impl& d = *m_impl;
     if (!d.alive || !d.frameReady) return std::nullopt;
+    if (d.makeCurrent) d.makeCurrent();
     Image image(d.fboSize.x, d.fboSize.y, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -936,7 +944,9 @@ std::optional<Image> GlRenderDevice::ReadFrame() const {
 }
 
 void GlRenderDevice::Finish() {
-    if (m_impl->alive) glFinish();
+    if (!m_impl->alive) return;
+    if (m_impl->makeCurrent) m_impl->makeCurrent();
+    glFinish();
 }
 
 }  // namespace engine
