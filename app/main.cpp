@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/runner/GameRunner.h"
 
-int main() {
-    std::fprintf(stderr, "peckish: the program is being assembled; run ./test\n");
-    return 2;
-}
+int main(int argc, char** argv) { return peckish::app::Main(argc, argv); }

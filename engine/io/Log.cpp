@@ -14,13 +14,27 @@ struct Registered {
     Log::Handler handler;
 };
 
+struct Pending {
+    std::string message;
+    std::string stack;
+    LogType type;
+};
+
 struct LogState {
     std::vector<Registered> handlers;
     int nextId = 1;
     bool echo = true;
     bool captureStacks = true;
     bool inHandler = false;  // a handler that logs does not recurse into the handlers
+    bool deliveringNested = false;
+    std::vector<Pending> nested;
 };
+
+void Deliver(LogState& state, const std::string& message, const std::string& stack, LogType type) {
+    // A copy, so a handler may add or remove handlers.
+    std::vector<Registered> handlers = state.handlers;
+    for (const Registered& r : handlers) r.handler(message, stack, type);
+}
 
 LogState& State() {
     static LogState state;
@@ -66,13 +80,23 @@ void Log::Write(LogType type, std::string_view message) {
     if (state.echo) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
     }
-    if (state.handlers.empty() || state.inHandler) return;
-    std::string text(message);
+    if (state.handlers.empty()) return;
     std::string stack = state.captureStacks ? CaptureStackTrace() : std::string();
+    if (state.inHandler) {
+        // Logged by a handler: delivered once the current message has reached every handler. What
+        // handlers log while those are delivered is dropped, so a handler that logs cannot loop.
+        if (!state.deliveringNested) state.nested.push_back({std::string(message), std::move(stack), type});
+        return;
+    }
     state.inHandler = true;
-    // A copy, so a handler may add or remove handlers.
-    std::vector<Registered> handlers = state.handlers;
-    for (const Registered& r : handlers) r.handler(text, stack, type);
+    Deliver(state, std::string(message), stack, type);
+    state.deliveringNested = true;
+    for (size_t i = 0; i < state.nested.size(); ++i) {
+        Pending p = state.nested[i];
+        Deliver(state, p.message, p.stack, p.type);
+    }
+    state.nested.clear();
+    state.deliveringNested = false;
     state.inHandler = false;
 }
 

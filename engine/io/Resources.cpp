@@ -148,6 +148,9 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, AssetKind kind) {
     } catch (const std::exception& e) {
         Log::Error(file.string() + ": " + e.what());
         asset = nullptr;
+    } catch (...) {
+        Log::Error(file.string() + ": the loader failed");
+        asset = nullptr;
     }
     if (asset) state.cache[{key, kind}] = asset;
     return asset;

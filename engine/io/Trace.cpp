@@ -56,7 +56,11 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
     line["frame"] = Time::frameCount();
     line["event"] = event;
     if (fields.is_object()) {
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        // A field may not replace the line's own keys.
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const std::string& key = it.key();
+            line[key == "frame" || key == "event" ? "_" + key : key] = it.value();
+        }
     }
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';

@@ -1,5 +1,7 @@
 #include "engine/io/WallClock.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "engine/io/Time.h"
@@ -23,8 +25,9 @@ int64_t WallClock::DaysFromCivil(int y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-LocalDateTime WallClock::FromUnix(int64_t unixSeconds, int utcOffsetMinutes) {
+LocalDateTime WallClock::FromUnix(int64_t unixSeconds, int utcOffsetMinutes, int millisecond) {
     LocalDateTime t;
+    t.millisecond = millisecond;
     t.unixSeconds = unixSeconds;
     t.utcOffsetMinutes = utcOffsetMinutes;
     int64_t local = unixSeconds + static_cast<int64_t>(utcOffsetMinutes) * 60;
@@ -49,13 +52,17 @@ LocalDateTime WallClock::FromUnix(int64_t unixSeconds, int utcOffsetMinutes) {
 
 LocalDateTime WallClock::Now() {
     if (g_simulated) {
-        auto elapsed = static_cast<int64_t>(Time::realtimeAsDouble());
-        return FromUnix(g_start + elapsed, g_offset);
+        double real = Time::realtimeAsDouble();
+        auto elapsed = static_cast<int64_t>(std::floor(real));
+        int ms = static_cast<int>((real - static_cast<double>(elapsed)) * 1000.0);
+        return FromUnix(g_start + elapsed, g_offset, ms);
     }
-    std::time_t now = std::time(nullptr);
+    auto now = std::chrono::system_clock::now();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm local{};
-    localtime_r(&now, &local);
-    return FromUnix(static_cast<int64_t>(now), static_cast<int>(local.tm_gmtoff / 60));
+    localtime_r(&seconds, &local);
+    return FromUnix(static_cast<int64_t>(seconds), static_cast<int>(local.tm_gmtoff / 60), static_cast<int>(ms % 1000));
 }
 
 void WallClock::Simulate(int64_t startUnixSeconds, int utcOffsetMinutes) {

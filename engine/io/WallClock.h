@@ -14,6 +14,7 @@ struct LocalDateTime {
     int utcOffsetMinutes = 0;
     int year = 1970, month = 1, day = 1;  // month 1..12
     int hour = 0, minute = 0, second = 0;
+    int millisecond = 0;
     int weekday = 4;  // 0 = Sunday
 };
 
@@ -27,7 +28,7 @@ public:
     static int utcOffsetMinutes();
 
     // The local calendar fields of a UTC instant at an offset.
-    static LocalDateTime FromUnix(int64_t unixSeconds, int utcOffsetMinutes);
+    static LocalDateTime FromUnix(int64_t unixSeconds, int utcOffsetMinutes, int millisecond = 0);
     // "2026-12-23T08:00:00+05:30" (also "Z"); false with a message for anything else.
     static bool ParseIso8601(std::string_view text, int64_t* unixSeconds, int* utcOffsetMinutes, std::string* error);
     // Days since 1970-01-01 of a civil date.

@@ -33,8 +33,7 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     for (int frame = 0; frame < frames; ++frame) {
         window.Poll();
         if (options.beforeFrame) options.beforeFrame(frame);
-        Input::BeginFrame();
-        clock += options.frameTime;
+        clock += options.frameTime;  // the world's frame applies the queued input
         world.Tick(options.frameTime, clock);
         window.Present();
         if (world.quitRequested()) break;

@@ -12,6 +12,8 @@ struct Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_isBehaviour = true; }
+
     // Starts a routine hosted by this behaviour: it runs at once up to its first wait, then resumes
     // under the engine. It stops when it ends, when this behaviour is destroyed or its object is
     // deactivated, or when stopped here.
@@ -33,6 +35,8 @@ public:
 private:
     friend class World;
     bool m_started = false;
+    bool m_pendingStart = false;  // in the world's list of behaviours waiting for Start
+    size_t m_listIndex = 0;       // place in the world's update list
 };
 
 }  // namespace engine

@@ -25,7 +25,11 @@ public:
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer) {
+        if (layer == m_layer) return;
+        m_layer = layer;
+        ++s_editStamp;
+    }
 
     Transform* transform() const { return m_transform; }
     World* world() const { return m_world; }
@@ -79,6 +83,11 @@ public:
     // "Root/Child/Grandchild" from the top of the hierarchy.
     std::string Path() const;
 
+    // Process-wide count of the edits a cache of the scene must see: a world placement (any
+    // transform), a layer, a destroy mark. Physics compares it to skip its walk over the colliders
+    // before a query when nothing has changed.
+    static uint64_t editStamp() { return s_editStamp; }
+
 private:
     friend class World;
     friend class Transform;
@@ -94,8 +103,10 @@ private:
     bool m_destroyPending = false;
     bool m_dontDestroyOnLoad = false;
     World* m_world = nullptr;
+    size_t m_worldIndex = 0;  // place in the world's object list
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    static inline uint64_t s_editStamp = 1;
 };
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "engine/scene/Reflect.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/scene/Transform.h"
@@ -92,6 +93,7 @@ namespace {
 struct Registry {
     std::map<std::string, ComponentType, std::less<>> byName;
     std::unordered_map<std::type_index, const ComponentType*> byType;
+    std::unordered_map<const std::type_info*, const ComponentType*> byInfo;  // cache of byType
 };
 
 Registry& TheRegistry() {
@@ -118,6 +120,38 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
     Registry& r = TheRegistry();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : &it->second;
+}
+
+const ComponentType* ComponentRegistry::Of(const Component& component) {
+    // A small direct-mapped cache in front of the map: clones ask for the same few types in turn.
+    struct Slot {
+        const std::type_info* info = nullptr;
+        const ComponentType* type = nullptr;
+    };
+    static Slot cache[16];
+    const std::type_info* info = &typeid(component);
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(info) >> 4) & 15];
+    if (slot.info == info) return slot.type;
+    Registry& r = TheRegistry();
+    const ComponentType* type;
+    if (auto it = r.byInfo.find(info); it != r.byInfo.end()) {
+        type = it->second;
+    } else {
+        type = Find(std::type_index(*info));
+        if (type) r.byInfo.emplace(info, type);  // unregistered types may register later
+    }
+    if (type) slot = Slot{info, type};
+    return type;
+}
+
+void CloneMap::Seal() {
+    std::sort(m_pairs.begin(), m_pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+Object* CloneMap::Find(const Object* source) const {
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), source,
+                               [](const auto& p, const Object* s) { return p.first < s; });
+    return it != m_pairs.end() && it->first == source ? it->second : nullptr;
 }
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) {

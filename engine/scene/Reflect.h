@@ -65,8 +65,18 @@ struct LoadContext {
     std::vector<PendingRef>* refs = nullptr;
 };
 
-// Maps objects and components of a cloned tree to their copies.
-using CloneMap = std::unordered_map<const Object*, Object*>;
+// Maps objects and components of a cloned tree to their copies: filled, sealed once, then looked up.
+class CloneMap {
+public:
+    void reserve(size_t n) { m_pairs.reserve(n); }
+    void Add(const Object* source, Object* copy) { m_pairs.emplace_back(source, copy); }
+    void Seal();
+    // The copy of a source object, or null when it lies outside the cloned tree.
+    Object* Find(const Object* source) const;
+
+private:
+    std::vector<std::pair<const Object*, Object*>> m_pairs;
+};
 
 // Assigns a resolved object to a Ref<T>: a game object, or the T on it.
 template <class T>
@@ -212,9 +222,8 @@ template <class T>
 void CopyValue(T& dst, const T& src, const CloneMap& map) {
     if constexpr (IsRef<T>::value) {
         Object* target = src.get();
-        auto it = target ? map.find(target) : map.end();
-        if (it != map.end()) {
-            dst = T(static_cast<typename std::remove_pointer_t<decltype(src.get())>*>(it->second));
+        if (Object* copy = target ? map.Find(target) : nullptr) {
+            dst = T(static_cast<typename std::remove_pointer_t<decltype(src.get())>*>(copy));
         } else {
             dst = src;
         }
@@ -305,6 +314,8 @@ class ComponentRegistry {
 public:
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
+    // The type of a component object (cached by its type's identity: cheap on hot paths).
+    static const ComponentType* Of(const Component& component);
     static bool Add(ComponentType type);
 
     template <class T>

@@ -33,8 +33,8 @@ std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
-    wait = RoutineWait{RoutineWait::Kind::Until, 0, std::move(w.condition)};
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
+    wait = RoutineWait{RoutineWait::Kind::Until, 0, w.condition};
     return {};
 }
 
@@ -121,7 +121,8 @@ bool RoutineRunner::IsDue(const RoutineState& state, double gameTime) const {
     return false;
 }
 
-void RoutineRunner::ResumeFramePass(double gameTime) {
+void RoutineRunner::ResumePass(const std::function<bool(const RoutineState&)>& due) {
+    // Routines started during the pass lie beyond n and wait for the next one.
     const size_t n = m_routines.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> state = m_routines[i];
@@ -131,24 +132,17 @@ void RoutineRunner::ResumeFramePass(double gameTime) {
             continue;
         }
         if (m_hostFilter && !m_hostFilter(state->host)) continue;
-        if (IsDue(*state, gameTime)) ResumeOne(state);
+        if (due(*state)) ResumeOne(state);
     }
     Compact();
 }
 
+void RoutineRunner::ResumeFramePass(double gameTime) {
+    ResumePass([this, gameTime](const RoutineState& s) { return IsDue(s, gameTime); });
+}
+
 void RoutineRunner::ResumeEndOfFramePass() {
-    const size_t n = m_routines.size();
-    for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> state = m_routines[i];
-        if (state->done) continue;
-        if (!Object::Resolve(state->host)) {
-            Finish(*state);
-            continue;
-        }
-        if (m_hostFilter && !m_hostFilter(state->host)) continue;
-        if (state->coroutine.promise().wait.kind == RoutineWait::Kind::EndOfFrame) ResumeOne(state);
-    }
-    Compact();
+    ResumePass([](const RoutineState& s) { return s.coroutine.promise().wait.kind == RoutineWait::Kind::EndOfFrame; });
 }
 
 void RoutineRunner::Compact() {

@@ -6,7 +6,8 @@
 //         co_await engine::WaitForSeconds{0.5f};   // game time
 //         co_await engine::WaitForNextFrame{};
 //         co_await engine::WaitForEndOfFrame{};    // after rendering, before destruction
-//         co_await engine::WaitUntil{[t] { return t->ready; }};
+//         const engine::WaitUntil ready{[t] { return t->ready; }};
+//         co_await ready;                          // a named local, see await_transform
 //         co_await other;                          // a RoutineHandle: until that routine ends
 //     }
 //
@@ -56,7 +57,10 @@ public:
         std::suspend_always await_transform(WaitForSeconds w);
         std::suspend_always await_transform(WaitForNextFrame);
         std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(const WaitUntil& w);
+        // g++ 12 destroys a non-trivial temporary in a co_await operand twice: wait on a named
+        // WaitUntil (`const WaitUntil ready{...}; co_await ready;`).
+        std::suspend_always await_transform(WaitUntil&& w) = delete;
         std::suspend_always await_transform(const RoutineHandle& other);
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -117,6 +121,7 @@ public:
     void SetHostFilter(std::function<bool(ObjectId)> filter) { m_hostFilter = std::move(filter); }
 
 private:
+    void ResumePass(const std::function<bool(const RoutineState&)>& due);
     void ResumeOne(const std::shared_ptr<RoutineState>& state);
     void Finish(RoutineState& state);
     bool IsDue(const RoutineState& state, double gameTime) const;

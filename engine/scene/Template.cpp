@@ -32,6 +32,25 @@ struct Builder {
     ObjectTree tree;
     std::vector<PendingRef> refs;
 
+    struct Pending {
+        const nlohmann::json* json;
+        std::string path;
+        GameObject* parent;
+    };
+
+    // Children are built after their parent, breadth first, without recursion on the input.
+    void BuildTrees(std::vector<Pending> queue) {
+        for (size_t q = 0; q < queue.size(); ++q) {
+            Pending p = queue[q];
+            GameObject* go = BuildObject(*p.json, p.path, p.parent);
+            if (auto it = p.json->find("children"); it != p.json->end()) {
+                LoadContext ctx{p.path + "/children", nullptr};
+                if (!it->is_array()) ThrowLoadError(ctx, "expected an array");
+                for (size_t i = 0; i < it->size(); ++i) queue.push_back({&(*it)[i], p.path + "/children/" + std::to_string(i), go});
+            }
+        }
+    }
+
     GameObject* BuildObject(const nlohmann::json& j, const std::string& jsonPath, GameObject* parent) {
         LoadContext ctx{jsonPath, &refs};
         if (!j.is_object()) ThrowLoadError(ctx, "expected an object");
@@ -166,18 +185,7 @@ nlohmann::json DumpSubtree(const GameObject& object);
 std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label, std::string* error) {
     Builder b;
     try {
-        // Children are built after their parent, breadth first, without recursion on the input.
-        std::vector<std::tuple<const nlohmann::json*, std::string, GameObject*>> queue{{&json, "", nullptr}};
-        for (size_t q = 0; q < queue.size(); ++q) {
-            auto [j, path, parent] = queue[q];
-            GameObject* go = b.BuildObject(*j, path, parent);
-            if (auto it = j->find("children"); it != j->end()) {
-                LoadContext ctx{path + "/children", nullptr};
-                if (!it->is_array()) ThrowLoadError(ctx, "expected an array");
-                for (size_t i = 0; i < it->size(); ++i)
-                    queue.emplace_back(&(*it)[i], path + "/children/" + std::to_string(i), go);
-            }
-        }
+        b.BuildTrees({{&json, "", nullptr}});
     } catch (const LoadError& e) {
         if (error) *error = label + ": " + e.jsonPath + ": " + e.message;
         return std::nullopt;
@@ -216,19 +224,9 @@ std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::str
         auto objects = json.find("objects");
         ctx.jsonPath = "/objects";
         if (objects == json.end() || !objects->is_array()) ThrowLoadError(ctx, "expected an array");
-        std::vector<std::tuple<const nlohmann::json*, std::string, GameObject*>> queue;
-        for (size_t i = 0; i < objects->size(); ++i)
-            queue.emplace_back(&(*objects)[i], "/objects/" + std::to_string(i), nullptr);
-        for (size_t q = 0; q < queue.size(); ++q) {
-            auto [j, path, parent] = queue[q];
-            GameObject* go = b.BuildObject(*j, path, parent);
-            if (auto it = j->find("children"); it != j->end()) {
-                LoadContext cctx{path + "/children", nullptr};
-                if (!it->is_array()) ThrowLoadError(cctx, "expected an array");
-                for (size_t i = 0; i < it->size(); ++i)
-                    queue.emplace_back(&(*it)[i], path + "/children/" + std::to_string(i), go);
-            }
-        }
+        std::vector<Builder::Pending> tops;
+        for (size_t i = 0; i < objects->size(); ++i) tops.push_back({&(*objects)[i], "/objects/" + std::to_string(i), nullptr});
+        b.BuildTrees(std::move(tops));
     } catch (const LoadError& e) {
         if (error) *error = label + ": " + e.jsonPath + ": " + e.message;
         return std::nullopt;

@@ -152,6 +152,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::MarkDirty() {
     m_dirty = true;
     ++m_worldVersion;
+    ++GameObject::s_editStamp;
     for (Transform* child : m_children) child->MarkDirty();
 }
 

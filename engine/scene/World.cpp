@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Time.h"
@@ -15,6 +16,8 @@ namespace engine {
 namespace {
 
 World* g_current = nullptr;
+
+Behaviour* AsBehaviour(Component* c) { return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 constexpr int64_t kTicksPerSecond = 192000;  // 1/60, 1/64, 1/30 and 0.02 s are whole numbers of ticks
 constexpr int64_t kFixedStepTicks = kTicksPerSecond / 50;
@@ -39,7 +42,6 @@ World::~World() {
     m_pendingStart.clear();
     m_systems.clear();
     m_roots.clear();
-    m_objectIndex.clear();
     while (!m_objects.empty()) m_objects.pop_back();
     if (g_current == this) g_current = m_previousCurrent;
 }
@@ -62,14 +64,22 @@ void World::Register(GameObject* object) {
 }
 
 void World::RegisterComponent(Component* component) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) m_behaviours.push_back(b);
+    if (auto* b = AsBehaviour(component)) {
+        b->m_listIndex = m_behaviours.size();
+        m_behaviours.push_back(b);
+    }
+}
+
+void World::Unlist(Behaviour* b) {
+    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b) m_behaviours[b->m_listIndex] = nullptr;
+    b->m_pendingStart = false;  // its entry in the start list no longer resolves
 }
 
 std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
     std::vector<GameObject*> roots = tree.roots;
     for (auto& object : tree.objects) {
         GameObject* raw = object.get();
-        m_objectIndex[raw] = m_objects.size();
+        raw->m_worldIndex = m_objects.size();
         m_objects.push_back(std::move(object));
         raw->m_world = this;
     }
@@ -136,9 +146,9 @@ void World::EnableComponent(Component* component) {
     if (!go->m_activeInHierarchy || go->m_destroyPending) return;
     component->m_onEnabledCalled = true;
     component->OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(component); b && !b->m_started) {
-        if (std::find(m_pendingStart.begin(), m_pendingStart.end(), b) == m_pendingStart.end())
-            m_pendingStart.push_back(b);
+    if (auto* b = AsBehaviour(component); b && !b->m_started && !b->m_pendingStart) {
+        b->m_pendingStart = true;
+        m_pendingStart.push_back(b->id());
     }
 }
 
@@ -159,7 +169,7 @@ void World::OnActiveChanged(GameObject* object, bool nowActive) {
         } else {
             if (object->m_activeInHierarchy) return;
             DisableComponent(c);
-            if (dynamic_cast<Behaviour*>(c)) m_routines.StopAllOf(c->id());
+            if (AsBehaviour(c)) m_routines.StopAllOf(c->id());
         }
     }
 }
@@ -183,6 +193,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
     // Pass 1: the objects and empty components, mapped from their sources.
     ObjectTree tree;
     CloneMap map;
+    map.reserve(64);
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
     std::vector<std::pair<const GameObject*, GameObject*>> stack{{&source, nullptr}};
     while (!stack.empty()) {
@@ -193,11 +204,11 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         raw->m_layer = src->m_layer;
         raw->m_activeSelf = src->m_activeSelf;
         raw->m_activeInHierarchy = false;
-        map[src] = raw;
-        map[src->m_transform] = raw->m_transform;
+        map.Add(src, raw);
+        map.Add(src->m_transform, raw->m_transform);
         for (size_t i = 1; i < src->m_components.size(); ++i) {
             const Component* sc = src->m_components[i].get();
-            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)));
+            const ComponentType* type = ComponentRegistry::Of(*sc);
             if (!type || !type->create) {
                 Log::Error(std::string("cannot clone a component that is not registered: ") + typeid(*sc).name());
                 continue;
@@ -205,7 +216,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             std::unique_ptr<Component> dc = type->create();
             dc->m_gameObject = raw;
             dc->m_enabled = sc->m_enabled;
-            map[sc] = dc.get();
+            map.Add(sc, dc.get());
             raw->m_components.push_back(std::move(dc));
         }
         if (dstParent) {
@@ -220,6 +231,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back((*it)->gameObject(), raw);
     }
     // Pass 2: the fields, with references into the source tree remapped.
+    map.Seal();
     for (auto& [src, dst] : pairs) {
         Transform* dt = dst->m_transform;
         const Transform* st = src->m_transform;
@@ -232,7 +244,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             Component* dc = dst->m_components[di].get();
             if (typeid(*sc) != typeid(*dc)) continue;
             ++di;
-            if (const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)))) type->copy(*dc, *sc, map);
+            if (const ComponentType* type = ComponentRegistry::Of(*sc)) type->copy(*dc, *sc, map);
         }
     }
     GameObject* root = tree.roots.front();
@@ -269,6 +281,7 @@ void World::Destroy(GameObject* object) {
 
 void World::MarkDestroy(GameObject* object) {
     object->m_destroyPending = true;
+    ++GameObject::s_editStamp;
     for (Transform* child : object->m_transform->m_children) MarkDestroy(child->gameObject());
 }
 
@@ -303,10 +316,7 @@ void World::DestroyComponentNow(Component* component) {
     DisableComponent(component);
     if (component->m_awoken) component->OnDestroy();
     m_routines.StopAllOf(component->id());
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
-        std::replace(m_behaviours.begin(), m_behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-        std::erase(m_pendingStart, b);
-    }
+    if (auto* b = AsBehaviour(component)) Unlist(b);
     auto& list = go->m_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == component) {
@@ -324,10 +334,7 @@ void World::DestroyNow(GameObject* object) {
         DisableComponent(c);
         if (c->m_awoken) c->OnDestroy();
         m_routines.StopAllOf(c->id());
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            std::replace(m_behaviours.begin(), m_behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-            std::erase(m_pendingStart, b);
-        }
+        if (auto* b = AsBehaviour(c)) Unlist(b);
     }
     Transform* t = object->m_transform;
     if (t->m_parent) {
@@ -335,13 +342,11 @@ void World::DestroyNow(GameObject* object) {
     } else {
         RemoveRoot(object);
     }
-    auto it = m_objectIndex.find(object);
-    if (it == m_objectIndex.end()) return;
-    size_t index = it->second;
-    m_objectIndex.erase(it);
+    size_t index = object->m_worldIndex;
+    if (index >= m_objects.size() || m_objects[index].get() != object) return;
     if (index != m_objects.size() - 1) {
         std::swap(m_objects[index], m_objects.back());
-        m_objectIndex[m_objects[index].get()] = index;
+        m_objects[index]->m_worldIndex = index;
     }
     m_objects.pop_back();
 }
@@ -360,7 +365,15 @@ void World::FlushDestroyed() {
             if (auto* go = static_cast<GameObject*>(Object::Resolve(id))) DestroyNow(go);
         }
     }
-    std::erase(m_behaviours, static_cast<Behaviour*>(nullptr));
+    // Close the gaps in the update list.
+    size_t out = 0;
+    for (size_t i = 0; i < m_behaviours.size(); ++i) {
+        if (Behaviour* b = m_behaviours[i]) {
+            b->m_listIndex = out;
+            m_behaviours[out++] = b;
+        }
+    }
+    m_behaviours.resize(out);
 }
 
 // ---- Finding -------------------------------------------------------------------------------------
@@ -460,21 +473,24 @@ bool World::LoadScene(std::string_view resourcePath, std::string* error) {
 // ---- The frame -----------------------------------------------------------------------------------
 
 void World::RunPendingStarts() {
-    // Starts may create objects whose starts also run in this pass.
-    for (size_t i = 0; i < m_pendingStart.size();) {
-        Behaviour* b = m_pendingStart[i];
-        if (b->m_started) {
-            m_pendingStart.erase(m_pendingStart.begin() + static_cast<long>(i));
-            continue;
+    // Starts may make new behaviours; those made while this runs start in the same pass.
+    std::vector<ObjectId> waiting;
+    while (!m_pendingStart.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(m_pendingStart);
+        for (ObjectId id : batch) {
+            auto* b = static_cast<Behaviour*>(Object::Resolve(id));
+            if (!b || !b->m_pendingStart || b->m_started) continue;
+            if (!b->isActiveAndEnabled()) {
+                waiting.push_back(id);  // starts once it is enabled and active
+                continue;
+            }
+            b->m_started = true;
+            b->m_pendingStart = false;
+            b->Start();
         }
-        if (!b->isActiveAndEnabled()) {
-            ++i;
-            continue;
-        }
-        b->m_started = true;
-        m_pendingStart.erase(m_pendingStart.begin() + static_cast<long>(i));
-        b->Start();
     }
+    m_pendingStart.swap(waiting);
 }
 
 void World::CallOnGUI() {
@@ -488,6 +504,8 @@ void World::CallOnGUI() {
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
     Time::BeginFrame(unscaledDelta, realtime);
+    Input::BeginFrame();
+    if (m_frameStartHook) m_frameStartHook();
     Resources::CompletePendingRequests();
     RunPendingStarts();
 

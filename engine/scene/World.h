@@ -3,7 +3,7 @@
 // the engine's fixed order, and hosts the systems (physics, rendering, animation) that other engine
 // modules attach.
 //
-// One frame (Tick): the clocks advance; asynchronous loads requested earlier complete; pending starts;
+// One frame (Tick): the clocks advance; queued input is applied; asynchronous loads requested earlier complete; pending starts;
 // the fixed physics steps (0.02 s each, from an integer accumulator, each preceded by pending starts);
 // pending starts; the per-frame updates; animators and tweens; routines; the after-update pass;
 // rendering and the immediate-mode GUI pass; end-of-frame routines; deferred destruction.
@@ -121,6 +121,10 @@ public:
     using GuiDriver = std::function<void(const std::function<void()>& drawAll)>;
     void SetGuiDriver(GuiDriver driver) { m_guiDriver = std::move(driver); }
 
+    // Runs at the start of each frame, after the clocks and input (the program applies focus changes
+    // and its script's other events there).
+    void SetFrameStartHook(std::function<void()> hook) { m_frameStartHook = std::move(hook); }
+
     RoutineRunner& routines() { return m_routines; }
     Layers& layers() const { return Layers::Project(); }
 
@@ -161,19 +165,20 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
     void RemoveRoot(GameObject* object);
+    void Unlist(Behaviour* behaviour);
     void CallOnGUI();
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
-    std::unordered_map<const GameObject*, size_t> m_objectIndex;
     std::vector<GameObject*> m_roots;
     std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
-    std::vector<Behaviour*> m_pendingStart;
+    std::vector<ObjectId> m_pendingStart;  // behaviours waiting for Start, in creation order
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_componentDestroyQueue;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     std::unordered_map<std::type_index, size_t> m_systemIndex;
     RoutineRunner m_routines;
     GuiDriver m_guiDriver;
+    std::function<void()> m_frameStartHook;
     std::string m_sceneName;
     int64_t m_fixedAccumulator = 0;  // in ticks of 1/192000 s
     uint64_t m_fixedSteps = 0;

@@ -28,7 +28,7 @@ TEST(Log, HandlersReceiveEveryKindWithTagAndStack) {
     EXPECT_FALSE(stack.empty());
 }
 
-TEST(Log, HandlerThatLogsDoesNotRecurse) {
+TEST(Log, WhatAHandlerLogsIsDeliveredAfterwardsWithoutLooping) {
     engine::Log::SetEcho(false);
     int calls = 0;
     int id = engine::Log::AddHandler([&](const std::string&, const std::string&, engine::LogType) {
@@ -37,7 +37,7 @@ TEST(Log, HandlerThatLogsDoesNotRecurse) {
     });
     engine::Log::Info("outside");
     engine::Log::RemoveHandler(id);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);  // "outside", then "from inside" once
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Runs the game: sets up the content root, data folder, preference store, clocks and seed, loads the
+// scene and runs the frame loop headless (fixed frame time, script input) or in the window.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/runner/Options.h"
+#include "app/runner/Script.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/scene/World.h"
+
+namespace peckish::app {
+
+class GameRunner {
+public:
+    explicit GameRunner(Options options);
+    ~GameRunner();
+
+    // Everything up to the loaded scene; false with a message (the program exits 2).
+    bool Setup(std::string* error);
+    // Runs the headless frames; returns the exit status.
+    int RunHeadless();
+    // Renders --frames N (offscreen when there is no display) and writes --screenshot.
+    int RunScreenshot();
+    // The desktop window until it is closed or the game quits (or --frames N have run).
+    int RunWindow();
+    // One headless frame: the script's events for it, then the world's frame.
+    void HeadlessFrame();
+
+    engine::World& world() { return *m_world; }
+    const Options& options() const { return m_options; }
+    const std::filesystem::path& dataFolder() const { return m_dataFolder; }
+
+private:
+    void ApplyScriptEvents(int64_t frame);
+    void ApplyFrameStartEvents();
+    void Shutdown();
+
+    Options m_options;
+    std::optional<Script> m_script;
+    std::vector<const ScriptEvent*> m_pending;
+    std::unique_ptr<engine::platform::PlatformServices> m_platform;
+    std::unique_ptr<engine::World> m_world;
+    std::filesystem::path m_dataFolder;
+    bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
+    int64_t m_frame = 0;
+    bool m_shutDown = false;
+};
+
+// The program: parses the flags and runs; returns the exit status.
+int Main(int argc, char** argv);
+
+}  // namespace peckish::app

@@ -1,0 +1,84 @@
+#include "app/runner/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace peckish::app {
+
+bool ParseFrameTime(const std::string& text, double* seconds) {
+    auto number = [](const std::string& s, double* out) {
+        if (s.empty()) return false;
+        char* end = nullptr;
+        errno = 0;
+        double v = std::strtod(s.c_str(), &end);
+        if (errno || *end || !std::isfinite(v)) return false;
+        *out = v;
+        return true;
+    };
+    double value = 0;
+    size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        if (!number(text, &value)) return false;
+    } else {
+        double num = 0, den = 0;
+        if (!number(text.substr(0, slash), &num) || !number(text.substr(slash + 1), &den) || den == 0) return false;
+        value = num / den;
+    }
+    if (!(value > 0) || value > 1) return false;
+    *seconds = value;
+    return true;
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+    ParseResult result;
+    Options o;
+    CLI::App cli{"Peckish: fling the bird up the tower, peck into the wood, climb to the chest."};
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    std::string frameTime;
+    cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
+    cli.add_option("--scene", o.scene, "The scene to run (default Scenes/Main)");
+    cli.add_option("--seed", o.seed, "Seed of the random generator (default 0)");
+    cli.add_option("--frame-time", frameTime, "Headless frame time in seconds, such as 1/64 (default 1/60)");
+    cli.add_option("--script", o.script, "Headless input script, one event a line");
+    cli.add_option("--trace", o.trace, "Write the run's trace (JSON lines) to this file");
+    cli.add_option("--prefs", o.prefs, "Seed the preference store from this JSON object before start-up");
+    cli.add_option("--device", o.device, "Device profile to simulate");
+    cli.add_option("--data", o.data, "Data folder (preference store, logs, analytics)");
+    cli.add_option("--start-time", o.startTime, "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
+    cli.add_option("--content", o.content, "Content root");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_flag("--ads-manual", o.adsManual, "Headless: ad overlays close only on an \"ad close\" script line");
+    cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = 0;
+        result.message = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = 2;
+        result.message = std::string(e.what()) + "\nRun with --help for the flags.";
+        return result;
+    }
+    auto bad = [&](const std::string& message) {
+        result.exitCode = 2;
+        result.message = message;
+        return result;
+    };
+    if (!frameTime.empty() && !ParseFrameTime(frameTime, &o.frameTime))
+        return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" + frameTime + "\"");
+    if (!frameTime.empty() && !o.headless) return bad("--frame-time applies to headless runs only");
+    if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
+    if (!o.script.empty() && !o.headless && o.screenshot.empty())
+        return bad("--script applies to headless runs and screenshots only");
+    if (!o.startTime.empty() && !o.headless) return bad("--start-time applies to headless runs only");
+    if (o.headless && !o.screenshot.empty()) return bad("--screenshot renders a window; leave out --headless");
+    if (!o.screenshot.empty() && o.frames < 0) return bad("--screenshot needs --frames N");
+    result.options = o;
+    return result;
+}
+
+}  // namespace peckish::app

@@ -1,0 +1,39 @@
+#pragma once
+// The program's command-line flags.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace peckish::app {
+
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;  // -1: until quit (window only)
+    std::string scene = "Scenes/Main";
+    uint64_t seed = 0;
+    double frameTime = 1.0 / 60.0;  // headless fixed frame time
+    std::string script;
+    std::string trace;
+    std::string prefs;   // JSON object seeding the preference store
+    std::string device;  // device profile name
+    std::string data;    // data folder
+    std::string startTime;  // simulated wall clock start (ISO 8601 with offset)
+    std::string content;    // content root
+    std::string screenshot;  // PNG of the last frame
+    bool adsManual = false;     // headless: overlays close only when told
+    bool adsWatchAll = false;   // headless: every rewarded video is watched to the end
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;     // when there are no options: 0 after --help, 2 for bad flags
+    std::string message;  // help text or the error
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+
+// "0.015625" or "1/64"; false for anything not a positive finite time.
+bool ParseFrameTime(const std::string& text, double* seconds);
+
+}  // namespace peckish::app

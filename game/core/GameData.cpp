@@ -1,0 +1,7 @@
+#include "game/core/GameData.h"
+
+namespace peckish {
+
+ENGINE_COMPONENT(GameData);
+
+}  // namespace peckish

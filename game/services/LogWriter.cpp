@@ -1,0 +1,101 @@
+#include "game/services/LogWriter.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/io/Application.h"
+#include "engine/io/WallClock.h"
+
+namespace peckish {
+
+std::mutex LogWriter::_locker;
+
+LogWriter::LogWriter() {
+    _logPath = (engine::Application::persistentDataPath() / "log").string() + "/";
+    engine::LocalDateTime now = engine::WallClock::Now();
+    std::string date = fmt::format("{:04}{:02}{:02}", now.year, now.month, now.day);
+    std::string name = _logFileName;
+    name.replace(name.find("{0}"), 3, date);
+    _logFilePath = _logPath + name;
+    std::error_code ec;
+    std::filesystem::create_directories(_logPath, ec);
+    _fs = std::fopen(_logFilePath.c_str(), "ab");
+    if (!_fs) Fail("cannot open the log file " + _logFilePath + ": " + std::strerror(errno));
+    m_worker = std::thread([this] { Run(); });
+}
+
+LogWriter::~LogWriter() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    Release();
+}
+
+void LogWriter::Fail(std::string message) {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_failures.push_back(std::move(message));
+}
+
+std::vector<std::string> LogWriter::TakeFailures() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    std::vector<std::string> out;
+    out.swap(m_failures);
+    return out;
+}
+
+void LogWriter::WriteLog(const std::string& msg, LogLevel) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.push_back(msg);
+    }
+    m_wake.notify_one();
+}
+
+void LogWriter::Write(const std::string& msg, LogLevel) {
+    std::lock_guard<std::mutex> lock(_locker);
+    if (!_fs) {
+        Fail("the log file is closed; a line was lost");
+        return;
+    }
+    bool ok = std::fwrite(msg.data(), 1, msg.size(), _fs) == msg.size();
+    ok = ok && std::fputc('\n', _fs) != EOF;
+    ok = ok && std::fflush(_fs) == 0;
+    if (!ok) Fail("cannot write the log file " + _logFilePath + ": " + std::strerror(errno));
+}
+
+void LogWriter::Release() {
+    std::lock_guard<std::mutex> lock(_locker);
+    if (_fs) {
+        std::fclose(_fs);
+        _fs = nullptr;
+    }
+}
+
+void LogWriter::Drain() {
+    std::unique_lock<std::mutex> lock(m_queueLock);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+}
+
+void LogWriter::Run() {
+    std::unique_lock<std::mutex> lock(m_queueLock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty() && m_stop) return;
+        std::string line = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        Write(line, LogLevel::None);
+        lock.lock();
+        m_busy = false;
+        if (m_queue.empty()) m_idle.notify_all();
+    }
+}
+
+}  // namespace peckish

@@ -1,0 +1,59 @@
+#pragma once
+// Appends lines to the dated log file "<data folder>/log/log_YYYYMMDD.txt" from a background worker.
+// One lock for all writers keeps every line and the closing of the file whole. Failures are kept
+// and reported on the main thread (ReportFailures), never from the worker.
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/services/LogLevel.h"
+
+namespace peckish {
+
+class LogWriter {
+public:
+    LogWriter();
+    ~LogWriter();
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    // Hands the line to the worker and returns at once.
+    void WriteLog(const std::string& msg, LogLevel level);
+    // Writes one line under the lock (the worker's job; also usable directly).
+    void Write(const std::string& msg, LogLevel level);
+    // Closes the file; later lines fail and are reported.
+    void Release();
+    void UpdateLog() {}
+    // Waits until every handed-over line has been written (tests, shutdown).
+    void Drain();
+    // Failures seen since the last call (opening, writing), for the main thread to report.
+    std::vector<std::string> TakeFailures();
+
+    const std::string& logFilePath() const { return _logFilePath; }
+
+private:
+    void Run();
+    void Fail(std::string message);
+
+    std::string _logPath;
+    std::string _logFileName = "log_{0}.txt";
+    std::string _logFilePath;
+    std::FILE* _fs = nullptr;
+    static std::mutex _locker;
+
+    std::mutex m_queueLock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::string> m_queue;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::vector<std::string> m_failures;
+    std::thread m_worker;
+};
+
+}  // namespace peckish

@@ -1,0 +1,117 @@
+// The program in headless mode: repeatable traces, scripts and flags.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/Options.h"
+#include "app/runner/Script.h"
+#include "tests/support/TempDir.h"
+
+namespace peckish::app {
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+RunResult Peckish(const std::string& args) {
+    std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
+    RunResult run;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.err.append(buffer, n);
+    int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
+    test::TempDir dir;
+    std::ofstream(dir.file("s.txt")) << "# a drag and a release\n1 press 270 480\n2 move 270 400\n"
+                                        "30 release 270 300\n40 key Escape\n50 text \"hi\"\n60 pause\n61 resume\n";
+    std::string common = "--headless --frames 600 --script " + dir.file("s.txt") + " --trace ";
+    ASSERT_EQ(Peckish(common + dir.file("t1")).status, 0);
+    ASSERT_EQ(Peckish(common + dir.file("t2")).status, 0);
+    std::string t1 = ReadAll(dir.file("t1"));
+    EXPECT_EQ(t1, ReadAll(dir.file("t2")));
+    EXPECT_NE(t1.find(R"({"frame":1,"event":"input","type":"press","x":270.0,"y":480.0})"), std::string::npos);
+    EXPECT_NE(t1.find(R"({"frame":60,"event":"focus","paused":true})"), std::string::npos);
+}
+
+TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
+    test::TempDir dir;
+    std::ofstream(dir.file("bad.txt")) << "1 press 1 2\n\n7 jump 1 2\n";
+    std::ofstream(dir.file("prefs.json")) << R"({"Skin": [1]})";
+    struct Case {
+        std::string args;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"--headless --frames 5 --script " + dir.file("bad.txt"), "bad.txt:3: unknown event \"jump\""},
+        {"--headless --frames 5 --frame-time 0", "--frame-time"},
+        {"--headless", "--headless needs --frames"},
+        {"--headless --frames 5 --no-such-flag", "no-such-flag"},
+        {"--headless --frames 5 --scene Scenes/Missing", "scene not found: Scenes/Missing"},
+        {"--headless --frames 5 --scene ../x", "refused scene path"},
+        {"--headless --frames 5 --start-time 2026-13-01T00:00:00Z", "--start-time"},
+        {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
+        {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = Peckish(c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.err.find(c.expect), std::string::npos) << c.args << "\n" << run.err;
+    }
+}
+
+TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
+    test::TempDir dir;
+    std::string png = dir.file("shot.png");
+    RunResult run = Peckish("--scene Scenes/RenderDemo --frames 5 --screenshot " + png);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(Peckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+}
+
+TEST(ScriptTest, ParsesEveryKindOfLine) {
+    std::string error;
+    auto script = Script::Parse("3 key a\n4 text \"say \\\"hi\\\"\"\n5 ad close # closes the overlay\n", "s", &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->events().size(), 4u);  // a key line is a press and a release
+    EXPECT_EQ(script->events()[0].input.key, engine::KeyCode::A);
+    EXPECT_EQ(script->events()[2].input.text, "say \"hi\"");
+    EXPECT_EQ(script->events()[3].kind, ScriptEvent::Kind::AdClose);
+    for (const char* bad : {"0 press 1 2", "2 press 1", "2 press x 2", "5 key 1 2\n", "4 key Nope", "3 move 1 2\n2 move 1 2",
+                            "1 text unquoted", "1 text \"open"}) {
+        EXPECT_FALSE(Script::Parse(bad, "s", &error)) << bad;
+    }
+}
+
+TEST(OptionsTest, FrameTimeAcceptsFractions) {
+    double t = 0;
+    EXPECT_TRUE(ParseFrameTime("1/64", &t));
+    EXPECT_EQ(t, 1.0 / 64.0);
+    EXPECT_TRUE(ParseFrameTime("0.02", &t));
+    EXPECT_FALSE(ParseFrameTime("1/0", &t));
+    EXPECT_FALSE(ParseFrameTime("-1", &t));
+    EXPECT_FALSE(ParseFrameTime("2", &t));
+}
+
+}  // namespace
+}  // namespace peckish::app

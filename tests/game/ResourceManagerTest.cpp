@@ -1,0 +1,94 @@
+// The resource manager's cache over the engine's loader.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/io/Log.h"
+#include "engine/io/Time.h"
+#include "game/services/ResourceManager.h"
+#include "tests/support/TempDir.h"
+
+namespace peckish {
+namespace {
+
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        engine::Time::Reset();
+        engine::Resources::SetRoot(dir.path());
+        std::filesystem::create_directories(dir.path() / "Config");
+        std::filesystem::create_directories(dir.path() / "Prefabs/UI");
+        std::ofstream(dir.path() / "Config/Table.bytes") << "table";
+        std::ofstream(dir.path() / "Prefabs/UI/MainUI.json") << R"({"name": "MainUI"})";
+        logId = engine::Log::AddHandler([this](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error) errors.push_back(m);
+        });
+        manager = world.CreateObject("Managers")->AddComponent<ResourceManager>();
+    }
+    void TearDown() override {
+        engine::Log::RemoveHandler(logId);
+        engine::Resources::UnloadAll();
+    }
+    peckish::test::TempDir dir;
+    engine::World world;
+    ResourceManager* manager = nullptr;
+    std::vector<std::string> errors;
+    int logId = 0;
+};
+
+TEST_F(ResourceManagerTest, SecondLoadComesFromTheCache) {
+    int before = engine::Resources::LoaderCalls();
+    auto a = manager->LoadBytes("Table");
+    engine::Resources::UnloadAll();  // the engine forgets; the manager does not
+    auto b = manager->LoadBytes("Table");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(engine::Resources::LoaderCalls(), before + 1);
+    EXPECT_TRUE(manager->LoadUI("MainUI"));
+}
+
+TEST_F(ResourceManagerTest, MissingAssetLogsTheFullPathTwiceAndIsAskedForAgain) {
+    EXPECT_FALSE(manager->LoadBytes("Nope"));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Config/Nope asset == null pls check the path",
+                                                "Config/Nope asset == null pls check the path"}));
+    EXPECT_FALSE(manager->IsCached("Config/Nope"));
+}
+
+TEST_F(ResourceManagerTest, AnEntryOfAnotherKindYieldsNothing) {
+    ASSERT_TRUE(manager->LoadBytes("Table"));
+    errors.clear();
+    EXPECT_FALSE(manager->Load<engine::Template>("Config/Table"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ResourceManagerTest, UnloadNeedsTheFullPath) {
+    manager->LoadBytes("Table");
+    manager->UnloadAsset("Table");
+    EXPECT_TRUE(manager->IsCached("Config/Table"));
+    int before = engine::Resources::LoaderCalls();
+    manager->UnloadAsset("Config/Table");
+    EXPECT_FALSE(manager->IsCached("Config/Table"));
+    manager->LoadBytes("Table");
+    EXPECT_EQ(engine::Resources::LoaderCalls(), before + 1);
+}
+
+TEST_F(ResourceManagerTest, SecondAsyncRequestForAPathInFlightIsDropped) {
+    int first = 0, second = 0;
+    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset> a) {
+        EXPECT_TRUE(a);
+        ++first;
+    });
+    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    EXPECT_TRUE(manager->IsLoading("Config/Table"));
+    for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(manager->IsCached("Config/Table"));
+    // Cached now: the callback runs at once.
+    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    EXPECT_EQ(second, 1);
+}
+
+}  // namespace
+}  // namespace peckish
