@@ -33,7 +33,7 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
               "the 2D vertex must match the GUI's, so both draw through one pipeline");
 
 constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
-constexpr float kShadowDistance = 40.0f;  // shadows are cast within this distance of the camera
+constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
 
 uint64_t g_nextContext = 1;
 std::set<uint64_t>& LiveContexts() {
@@ -375,7 +375,8 @@ struct GlRenderDevice::Impl {
 
     // ---- Passes ---------------------------------------------------------------------------------
 
-    // Fits the light's box around the shadow casters the camera sees, within the shadow distance.
+    // Fits the light's box to what the camera sees up to the shadow distance (across), and to the
+    // casters there (along the light, so that casters between the light and the view still cast).
     bool FitShadow(const RenderView& view) {
         const glm::vec3 dir = glm::normalize(view.lightDirection);
         const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -389,9 +390,9 @@ struct GlRenderDevice::Impl {
             for (uint32_t i = 0; i < b.count; ++i) {
                 const glm::mat4& m = view.instances[b.first + i].model;
                 const glm::vec3 center(m * glm::vec4(c, 1.0f));
-                if (glm::distance(center, view.cameraPosition) > kShadowDistance) continue;
                 const float r = r0 * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                                glm::length(glm::vec3(m[2]))});
+                if (glm::distance(center, view.cameraPosition) - r > kShadowDistance) continue;
                 const glm::vec3 p(lightView * glm::vec4(center, 1.0f));
                 lo = glm::min(lo, p - r);
                 hi = glm::max(hi, p + r);
@@ -399,7 +400,26 @@ struct GlRenderDevice::Impl {
             }
         }
         if (!any) return false;
-        // Light looks along -z of its view: near is -hi.z, far is -lo.z.
+        // The camera's view from its near plane to the shadow distance, in the light's frame.
+        const glm::mat4 inv = glm::inverse(view.projection * view.view);
+        const float reach =
+            (std::min(view.farClip, kShadowDistance) - view.nearClip) / (view.farClip - view.nearClip);
+        glm::vec2 viewLo(1e30f), viewHi(-1e30f);
+        for (float x : {-1.0f, 1.0f}) {
+            for (float y : {-1.0f, 1.0f}) {
+                glm::vec4 n = inv * glm::vec4(x, y, -1, 1), f = inv * glm::vec4(x, y, 1, 1);
+                const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
+                for (const glm::vec3& corner : {nearPoint, nearPoint + (farPoint - nearPoint) * reach}) {
+                    const glm::vec2 p(lightView * glm::vec4(corner, 1.0f));
+                    viewLo = glm::min(viewLo, p);
+                    viewHi = glm::max(viewHi, p);
+                }
+            }
+        }
+        lo = glm::vec3(glm::max(glm::vec2(lo), viewLo), lo.z);
+        hi = glm::vec3(glm::min(glm::vec2(hi), viewHi), hi.z);
+        if (lo.x >= hi.x || lo.y >= hi.y) return false;
+        // The light looks along -z of its frame: near is -hi.z, far is -lo.z.
         const glm::mat4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1.0f, -lo.z + 1.0f);
         lightViewProj = proj * lightView;
         return true;
@@ -449,6 +469,7 @@ struct GlRenderDevice::Impl {
         glUniform1i(mesh["uTexture"], 0);
         glUniform1i(mesh["uShadowMap"], 1);
         glUniform1i(mesh["uShadows"], shadows ? 1 : 0);
+        glUniform2f(mesh["uShadowTexel"], 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
         glUniform3fv(mesh["uLightDir"], 1, glm::value_ptr(glm::normalize(view.lightDirection)));
         glUniform3f(mesh["uLightColor"], view.lightColor.r, view.lightColor.g, view.lightColor.b);
         glUniform3f(mesh["uAmbientSky"], view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);

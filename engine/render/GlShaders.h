@@ -51,18 +51,24 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uLit;
 uniform int uShadows;
+uniform vec2 uShadowTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 layout(location = 0) out vec4 oColor;
 
-// One comparison with linear filtering: the hardware blends the four nearest texels' results.
+// Four filtered comparisons a texel apart: each blends its four nearest texels' results, so the
+// edge is smoothed over a 3 x 3 texel area.
 float Shadow(float ndl) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    float z = p.z - mix(0.0025, 0.0006, ndl);
+    vec2 t = uShadowTexel * 0.5;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), z)));
 }
 
 void main() {
