@@ -34,6 +34,8 @@ public:
     // weak hold: when the device goes (its window closed), rendering turns headless.
     void SetDevice(const std::shared_ptr<RenderDevice>& device);
     RenderDevice& device() const;
+    // The device set with SetDevice while it lives, else null.
+    std::shared_ptr<RenderDevice> attachedDevice() const { return m_device.lock(); }
     bool drawsPixels() const { return device().drawsPixels(); }
 
     // The screen-space list the UI fills each frame; drawn over the 3D scene, emptied after the frame.
