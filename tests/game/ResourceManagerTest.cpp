@@ -6,6 +6,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Time.h"
+#include "engine/render/Image.h"
 #include "game/services/ResourceManager.h"
 #include "tests/support/TempDir.h"
 
@@ -60,6 +61,23 @@ TEST_F(ResourceManagerTest, AnEntryOfAnotherKindYieldsNothing) {
     errors.clear();
     EXPECT_FALSE(manager->Load<engine::Template>("Config/Table"));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ResourceManagerTest, SpritesAndTexturesShareTheirCacheEntry) {
+    // A 1x1 PNG under Image/.
+    std::filesystem::create_directories(dir.path() / "Image");
+    engine::Image pixel(1, 1);
+    pixel.SetPixel(0, 0, engine::Color::White());
+    std::string error;
+    ASSERT_TRUE(pixel.SavePng((dir.path() / "Image" / "Coin.png").string(), &error)) << error;
+    EXPECT_TRUE(manager->LoadSprite("Coin"));
+    errors.clear();
+    EXPECT_FALSE(manager->LoadTexture("Coin"));  // the entry holds a sprite
+    EXPECT_EQ(errors, (std::vector<std::string>{"Image/Coin asset == null pls check the path"}));
+    errors.clear();
+    EXPECT_FALSE(manager->LoadSprite("Missing"));
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Image/Missing asset == null pls check the path");
 }
 
 TEST_F(ResourceManagerTest, UnloadNeedsTheFullPath) {
