@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/io/Application.h"
-#include "engine/io/Log.h"
-#include "game/services/MDebug.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "engine/io/Application.h"
+#include "engine/io/Log.h"
+#include "game/services/MDebug.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ void BM_LogLineWithWritingOn(benchmark::State& state) {
     peckish::MDebug::SetWriteLog(true);
     peckish::MDebug::SetScreenDebug(false);
     if (state.range(0) == 0) engine::Log::SetCaptureStackTraces(false);
-    for (auto _ : state) engine::Log::Error("a block was not found at the expected height");
+    for (auto _ : state)
+        engine::Log::Error("a block was not found at the expected height");
     peckish::MDebug::writer()->Drain();
     peckish::MDebug::ResetForTests();
     std::filesystem::remove_all(dir);

@@ -36,7 +36,8 @@ constexpr double kMaxFrameTime = 1.0 / 10.0;
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
 
 std::filesystem::path DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "peckish";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "peckish";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "peckish";
     return std::filesystem::current_path() / "peckish-data";
@@ -44,12 +45,18 @@ std::filesystem::path DefaultDataFolder() {
 
 const char* InputTypeName(engine::InputEvent::Type type) {
     switch (type) {
-        case engine::InputEvent::Type::Press: return "press";
-        case engine::InputEvent::Type::Move: return "move";
-        case engine::InputEvent::Type::Release: return "release";
-        case engine::InputEvent::Type::KeyDown: return "keydown";
-        case engine::InputEvent::Type::KeyUp: return "keyup";
-        case engine::InputEvent::Type::Text: return "text";
+        case engine::InputEvent::Type::Press:
+            return "press";
+        case engine::InputEvent::Type::Move:
+            return "move";
+        case engine::InputEvent::Type::Release:
+            return "release";
+        case engine::InputEvent::Type::KeyDown:
+            return "keydown";
+        case engine::InputEvent::Type::KeyUp:
+            return "keyup";
+        case engine::InputEvent::Type::Text:
+            return "text";
     }
     return "?";
 }
@@ -65,8 +72,12 @@ void TraceInput(const engine::InputEvent& e) {
             fields["y"] = e.position.y;
             break;
         case engine::InputEvent::Type::KeyDown:
-        case engine::InputEvent::Type::KeyUp: fields["key"] = engine::KeyName(e.key); break;
-        case engine::InputEvent::Type::Text: fields["text"] = e.text; break;
+        case engine::InputEvent::Type::KeyUp:
+            fields["key"] = engine::KeyName(e.key);
+            break;
+        case engine::InputEvent::Type::Text:
+            fields["text"] = e.text;
+            break;
     }
     engine::Trace::Write("input", fields);
 }
@@ -84,7 +95,9 @@ bool ReadFile(const std::string& path, std::string* out) {
 
 GameRunner::GameRunner(Options options) : m_options(std::move(options)) {}
 
-GameRunner::~GameRunner() { Shutdown(); }
+GameRunner::~GameRunner() {
+    Shutdown();
+}
 
 bool GameRunner::Setup(std::string* error) {
     auto fail = [&](const std::string& message) {
@@ -94,7 +107,8 @@ bool GameRunner::Setup(std::string* error) {
     // Content.
     std::filesystem::path content = m_options.content.empty() ? DefaultContentRoot() : m_options.content;
     std::error_code ec;
-    if (!std::filesystem::is_directory(content, ec)) return fail("content root not found: " + content.string());
+    if (!std::filesystem::is_directory(content, ec))
+        return fail("content root not found: " + content.string());
     engine::Resources::SetRoot(content);
 
     // Script and trace before anything runs, so a bad flag changes nothing.
@@ -107,8 +121,10 @@ bool GameRunner::Setup(std::string* error) {
     int offset = 0;
     if (m_options.headless) {
         std::string clockError;
-        const std::string& text = m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
-        if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError)) return fail("--start-time: " + clockError);
+        const std::string& text =
+            m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
+        if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError))
+            return fail("--start-time: " + clockError);
     }
     std::string prefsText;
     if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &prefsText))
@@ -147,7 +163,8 @@ bool GameRunner::Setup(std::string* error) {
     store.Open(m_dataFolder.string());
     if (!prefsText.empty()) {
         std::string seedError;
-        if (!store.SeedFromJson(prefsText, &seedError)) return fail("--prefs " + m_options.prefs + ": " + seedError);
+        if (!store.SeedFromJson(prefsText, &seedError))
+            return fail("--prefs " + m_options.prefs + ": " + seedError);
     }
 
     if (!m_options.trace.empty()) {
@@ -202,7 +219,8 @@ void GameRunner::ApplyFrameStartEvents() {
     events.swap(m_pending);
     for (const ScriptEvent* e : events) {
         switch (e->kind) {
-            case ScriptEvent::Kind::Input: break;
+            case ScriptEvent::Kind::Input:
+                break;
             case ScriptEvent::Kind::Pause:
             case ScriptEvent::Kind::Resume: {
                 bool paused = e->kind == ScriptEvent::Kind::Pause;
@@ -251,7 +269,8 @@ int GameRunner::RunScreenshot() {
     shot.height = 960;
     shot.beforeFrame = [this](int frame) { ApplyScriptEvents(frame + 1); };
     std::string error;
-    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot, &error, shot);
+    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot,
+                                       &error, shot);
     Shutdown();
     if (!ok) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());

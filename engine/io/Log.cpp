@@ -80,11 +80,16 @@ std::string StackTrace::Text() const {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -99,7 +104,8 @@ void Log::Tagged(LogType type, std::string_view tag, std::string_view message) {
 void Log::Write(LogType type, std::string_view message) {
     LogState& state = State();
     if (state.echo) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
+                     message.data());
     }
     if (state.handlers.empty()) return;
     StackTrace stack = state.captureStacks ? CaptureStackTrace() : StackTrace();
@@ -140,7 +146,11 @@ void Log::RemoveHandler(int id) {
     std::erase_if(handlers, [id](const Registered& r) { return r.id == id; });
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetCaptureStackTraces(bool capture) { State().captureStacks = capture; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetCaptureStackTraces(bool capture) {
+    State().captureStacks = capture;
+}
 
 }  // namespace engine

@@ -21,13 +21,16 @@ void AdDemo::Start() {
     m_loaded = events.OnRewardedVideoLoadedEvent.Subscribe([this](const std::string& unit) {
         if (unit == videoUnit) AdMediation::Current()->ShowRewardedVideo(videoUnit);
     });
-    m_failed = events.OnRewardedVideoFailedEvent.Subscribe([this](const std::string& unit, const std::string&) {
-        if (unit == videoUnit) AdMediation::Current()->RequestRewardedVideo(videoUnit);
-    });
+    m_failed =
+        events.OnRewardedVideoFailedEvent.Subscribe([this](const std::string& unit, const std::string&) {
+            if (unit == videoUnit) AdMediation::Current()->RequestRewardedVideo(videoUnit);
+        });
     ads->InitializeSdk(AdSdkConfiguration{videoUnit, AdLogLevel::None, {}});
 }
 
-void AdDemo::OnDestroy() { Unsubscribe(); }
+void AdDemo::OnDestroy() {
+    Unsubscribe();
+}
 
 void AdDemo::Unsubscribe() {
     AdMediation* ads = AdMediation::Current();

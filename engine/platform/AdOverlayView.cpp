@@ -15,7 +15,9 @@ namespace engine::platform {
 
 namespace {
 
-Rect ToRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+Rect ToRect(const PixelRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 void DrawBanner(DrawList2D& list, Font* font, const BannerView& banner) {
     Rect r = ToRect(banner.rect);
@@ -26,8 +28,11 @@ void DrawBanner(DrawList2D& list, Font* font, const BannerView& banner) {
     if (!font) return;
     TextStyle badgeStyle{12, {0.13f, 0.15f, 0.2f, 1}, TextAlign::Center, TextVerticalAlign::Middle, false};
     list.AddText(*font, badge, "Ad", badgeStyle);
-    TextStyle style{std::min(18.0f, r.height * 0.4f), {0.92f, 0.94f, 0.97f, 1}, TextAlign::Center,
-                    TextVerticalAlign::Middle, false};
+    TextStyle style{std::min(18.0f, r.height * 0.4f),
+                    {0.92f, 0.94f, 0.97f, 1},
+                    TextAlign::Center,
+                    TextVerticalAlign::Middle,
+                    false};
     list.AddText(*font, r, "Sample banner", style);
 }
 
@@ -44,7 +49,8 @@ void DrawOverlay(DrawList2D& list, Font* font, const AdOverlay& overlay) {
     float t = side * 0.12f;
     list.AddTriangle({c.x - t * 0.7f, c.y - t}, {c.x - t * 0.7f, c.y + t}, {c.x + t, c.y}, {1, 1, 1, 0.9f});
     // The countdown bar along the panel's foot.
-    float progress = overlay.duration > 0 ? static_cast<float>(1.0 - overlay.remaining / overlay.duration) : 1.0f;
+    float progress =
+        overlay.duration > 0 ? static_cast<float>(1.0 - overlay.remaining / overlay.duration) : 1.0f;
     Rect bar{panel.x, panel.y - 18, panel.width, 8};
     list.AddRoundedRect(bar, 4, {1, 1, 1, 0.15f});
     list.AddRoundedRect({bar.x, bar.y, bar.width * std::clamp(progress, 0.0f, 1.0f), bar.height}, 4,
@@ -62,8 +68,9 @@ void DrawOverlay(DrawList2D& list, Font* font, const AdOverlay& overlay) {
     list.AddText(*font, {0, panel.yMax() + 20, w, 40}, rewarded ? "Rewarded video" : "Advertisement", title);
     std::string line;
     if (rewarded) {
-        line = overlay.rewardEarned ? std::string("Reward earned! Close to continue")
-                                    : fmt::format("Reward in {} s", static_cast<int>(std::ceil(overlay.remaining)));
+        line = overlay.rewardEarned
+                   ? std::string("Reward earned! Close to continue")
+                   : fmt::format("Reward in {} s", static_cast<int>(std::ceil(overlay.remaining)));
     } else {
         line = overlay.countdownEnded ? std::string("Close to continue")
                                       : fmt::format("{} s", static_cast<int>(std::ceil(overlay.remaining)));
@@ -80,10 +87,12 @@ void AdOverlayView::Render() {
 
     // The vibration: the view shakes side to side, as strongly as the phone would buzz.
     glm::vec2 offset(0.0f);
-    if (auto* java = dynamic_cast<SimulatedJavaBridge*>(JavaBridge::Current()); java && java->shake().active()) {
+    if (auto* java = dynamic_cast<SimulatedJavaBridge*>(JavaBridge::Current());
+        java && java->shake().active()) {
         float a = java->shake().amplitude() * 6.0f;
         ++m_shakeFrame;
-        offset = {a * std::sin(static_cast<float>(m_shakeFrame) * 2.3f), a * 0.5f * std::cos(m_shakeFrame * 3.1f)};
+        offset = {a * std::sin(static_cast<float>(m_shakeFrame) * 2.3f),
+                  a * 0.5f * std::cos(m_shakeFrame * 3.1f)};
     }
     renderer->SetViewOffset(offset);
 

@@ -2,8 +2,8 @@
 // A component with per-frame hooks: start, update, after-update, physics callbacks, the
 // immediate-mode GUI pass, application pause and quit. It can host resumable routines.
 
-#include "engine/scene/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 namespace engine {
 

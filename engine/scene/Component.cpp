@@ -8,9 +8,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_gameObject ? m_gameObject->transform() : nullptr;
+}
 
-World* Component::world() const { return m_gameObject ? m_gameObject->world() : nullptr; }
+World* Component::world() const {
+    return m_gameObject ? m_gameObject->world() : nullptr;
+}
 
 std::string_view Component::TypeName() const {
     const ComponentType* type = ComponentRegistry::Of(*this);

@@ -15,7 +15,8 @@ void ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx
     if (!j.is_array() || static_cast<int>(j.size()) != count)
         ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
     for (int i = 0; i < count; ++i) {
-        if (!j[i].is_number()) ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
+        if (!j[i].is_number())
+            ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
         out[i] = j[i].get<float>();
     }
 }
@@ -40,7 +41,8 @@ void ReadRotation(const nlohmann::json& j, glm::quat& out, LoadContext& ctx) {
 void ReadColor(const nlohmann::json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ThrowLoadError(ctx, "expected a colour \"#RRGGBB\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ThrowLoadError(ctx, "expected a colour \"#RRGGBB\"");
         auto hex = [&](size_t at) {
             int v = 0;
             for (size_t k = at; k < at + 2; ++k) {
@@ -70,8 +72,12 @@ void ReadColor(const nlohmann::json& j, Color& out, LoadContext& ctx) {
 
 thread_local const GameObject* g_dumpRoot = nullptr;
 
-DumpRootScope::DumpRootScope(const GameObject* root) : m_previous(g_dumpRoot) { g_dumpRoot = root; }
-DumpRootScope::~DumpRootScope() { g_dumpRoot = m_previous; }
+DumpRootScope::DumpRootScope(const GameObject* root) : m_previous(g_dumpRoot) {
+    g_dumpRoot = root;
+}
+DumpRootScope::~DumpRootScope() {
+    g_dumpRoot = m_previous;
+}
 
 std::string DumpRefPath(const Object* target) {
     const GameObject* go = dynamic_cast<const GameObject*>(target);

@@ -38,7 +38,9 @@ struct LoadError {
 };
 
 template <class T>
-concept HasFields = requires(T& t, int& visitor) { t.Fields(visitor); };
+concept HasFields = requires(T& t, int& visitor) {
+    t.Fields(visitor);
+};
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -55,8 +57,8 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 // References found while loading, set once the whole tree exists.
 struct PendingRef {
-    std::string path;      // inside the template or scene
-    std::string jsonPath;  // for errors
+    std::string path;                            // inside the template or scene
+    std::string jsonPath;                        // for errors
     std::function<bool(Object* target)> assign;  // false when the target has the wrong type
 };
 
@@ -132,7 +134,8 @@ void ReadValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ThrowLoadError(ctx, "expected an integer");
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
-            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) ThrowLoadError(ctx, "integer out of range");
+            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                ThrowLoadError(ctx, "integer out of range");
             out = static_cast<T>(v);
         } else {
             auto v = j.get<int64_t>();
@@ -177,7 +180,8 @@ void ReadValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
         }
         if (!j.is_string()) ThrowLoadError(ctx, "expected a resource path");
         std::string path = j.get<std::string>();
-        if (!path.empty() && !Resources::IsSafePath(path)) ThrowLoadError(ctx, "refused resource path \"" + path + "\"");
+        if (!path.empty() && !Resources::IsSafePath(path))
+            ThrowLoadError(ctx, "refused resource path \"" + path + "\"");
         out = T(std::move(path));
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) ThrowLoadError(ctx, "expected an array");
@@ -229,7 +233,8 @@ void CopyValue(T& dst, const T& src, const CloneMap& map) {
         }
     } else if constexpr (IsVector<T>::value) {
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) CopyValue(dst[i], src[i], map);
+        for (size_t i = 0; i < src.size(); ++i)
+            CopyValue(dst[i], src[i], map);
     } else if constexpr (HasFields<T> && !std::is_base_of_v<Component, T>) {
         FieldCopier copier{reinterpret_cast<char*>(&dst), reinterpret_cast<const char*>(&src), map};
         dst.Fields(copier);
@@ -287,7 +292,8 @@ nlohmann::json DumpValue(const T& value) {
         return value.path();
     } else if constexpr (IsVector<T>::value) {
         nlohmann::json arr = nlohmann::json::array();
-        for (const auto& v : value) arr.push_back(DumpValue(v));
+        for (const auto& v : value)
+            arr.push_back(DumpValue(v));
         return arr;
     } else if constexpr (HasFields<T>) {
         nlohmann::json obj = nlohmann::json::object();
@@ -335,8 +341,8 @@ public:
         t.copy = [](Component& dst, const Component& src, const CloneMap& map) {
             T& d = static_cast<T&>(dst);
             if constexpr (HasFields<T>) {
-                FieldCopier copier{reinterpret_cast<char*>(&d), reinterpret_cast<const char*>(&static_cast<const T&>(src)),
-                                   map};
+                FieldCopier copier{reinterpret_cast<char*>(&d),
+                                   reinterpret_cast<const char*>(&static_cast<const T&>(src)), map};
                 d.Fields(copier);
             }
             if constexpr (requires { d.AfterFieldsLoaded(); }) d.AfterFieldsLoaded();
@@ -352,10 +358,12 @@ public:
 };
 
 // Registers a component type under its class name, for templates; in one .cpp file per type.
-#define ENGINE_COMPONENT(T) \
-    static const bool engine_component_registered_##T [[maybe_unused]] = ::engine::ComponentRegistry::Register<T>(#T)
+#define ENGINE_COMPONENT(T)                                              \
+    static const bool engine_component_registered_##T [[maybe_unused]] = \
+        ::engine::ComponentRegistry::Register<T>(#T)
 // The same under another name (a namespaced class, "Assets.Script.Common.Ads.VQ_AdsManager").
-#define ENGINE_COMPONENT_NAMED(T, NAME, ID) \
-    static const bool engine_component_registered_##ID [[maybe_unused]] = ::engine::ComponentRegistry::Register<T>(NAME)
+#define ENGINE_COMPONENT_NAMED(T, NAME, ID)                               \
+    static const bool engine_component_registered_##ID [[maybe_unused]] = \
+        ::engine::ComponentRegistry::Register<T>(NAME)
 
 }  // namespace engine

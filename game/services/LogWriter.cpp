@@ -58,7 +58,9 @@ std::vector<std::string> LogWriter::TakeFailures() {
     return out;
 }
 
-void LogWriter::WriteLog(const std::string& msg, LogLevel level) { WriteLog(msg, level, {}); }
+void LogWriter::WriteLog(const std::string& msg, LogLevel level) {
+    WriteLog(msg, level, {});
+}
 
 void LogWriter::WriteLog(const std::string& msg, LogLevel, engine::StackTrace stack) {
     bool wake;

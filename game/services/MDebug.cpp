@@ -38,9 +38,8 @@ void MDebug::EnsureInitialized() {
     s.initialized = true;
     // The raw form: the stack trace is formatted only where a line needs it, and for the file on
     // the writer's thread, so a logged line costs the caller little.
-    s.hook = engine::Log::AddRawHandler([](const std::string& m, const engine::StackTrace& st, engine::LogType t) {
-        Report(m, nullptr, &st, t);
-    });
+    s.hook = engine::Log::AddRawHandler([](const std::string& m, const engine::StackTrace& st,
+                                           engine::LogType t) { Report(m, nullptr, &st, t); });
 }
 
 LogLevel& MDebug::CurrentScreenLevels() {
@@ -53,7 +52,9 @@ LogLevel& MDebug::CurrentWriteLevels() {
     return S().writeLevels;
 }
 
-LogWriter* MDebug::writer() { return S().logWriter.get(); }
+LogWriter* MDebug::writer() {
+    return S().logWriter.get();
+}
 
 void MDebug::Info(const std::string& message) {
     EnsureInitialized();
@@ -106,7 +107,8 @@ std::string MDebug::GetStacksInfo() {
     return out;
 }
 
-void MDebug::ProcessExceptionReport(const std::string& message, const std::string& stackTrace, engine::LogType kind) {
+void MDebug::ProcessExceptionReport(const std::string& message, const std::string& stackTrace,
+                                    engine::LogType kind) {
     Report(message, &stackTrace, nullptr, kind);
 }
 
@@ -116,7 +118,8 @@ void MDebug::Report(const std::string& message, const std::string* stackText, co
     LogLevel level = LevelOf(kind);
     if (LevelPasses(level, s.screenLevels) && s.isOpenScreenDebug) {
         std::string text = stackText ? *stackText : stack->Text();
-        if (ScreenDebug* console = ScreenDebug::Instance()) console->LogInfo(message + "\n" + text, text, kind);
+        if (ScreenDebug* console = ScreenDebug::Instance())
+            console->LogInfo(message + "\n" + text, text, kind);
     }
     // The writer's own failures are not written back to the file, so a broken file cannot feed itself.
     if (s.reportingFailure || message.rfind(kWriterTag, 0) == 0) return;
@@ -130,13 +133,15 @@ void MDebug::Report(const std::string& message, const std::string* stackText, co
     }
 }
 
-void MDebug::WriteLog(const std::string& message, LogLevel level) { WriteLog(message, level, {}); }
+void MDebug::WriteLog(const std::string& message, LogLevel level) {
+    WriteLog(message, level, {});
+}
 
 void MDebug::WriteLog(const std::string& message, LogLevel level, engine::StackTrace stack) {
     State& s = S();
     engine::LocalDateTime now = engine::WallClock::Now();
-    std::string stamp = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02},{:03}", now.year, now.month, now.day, now.hour,
-                                    now.minute, now.second, now.millisecond);
+    std::string stamp = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02},{:03}", now.year, now.month, now.day,
+                                    now.hour, now.minute, now.second, now.millisecond);
     if (!s.logWriter) {
         s.logWriter = std::make_unique<LogWriter>();
         // Lines still queued when the program exits are written before it does.
@@ -155,7 +160,8 @@ void MDebug::ReportWriterFailures() {
     if (!s.logWriter || s.reportingFailure) return;
     std::vector<std::string> failures = s.logWriter->TakeFailures();
     s.reportingFailure = true;
-    for (const std::string& f : failures) engine::Log::Tagged(engine::LogType::Error, "LogWriter", f);
+    for (const std::string& f : failures)
+        engine::Log::Tagged(engine::LogType::Error, "LogWriter", f);
     s.reportingFailure = false;
 }
 

@@ -53,7 +53,8 @@ TEST_F(DiagnosticsTest, ByDefaultOnlyErrorsReachTheConsoleInRed) {
 }
 
 TEST_F(DiagnosticsTest, TheConsoleKeepsTwentyOneLinesAndDropsLinesWhenNotPlaying) {
-    for (int i = 0; i < 22; ++i) engine::Log::Error("line " + std::to_string(i));
+    for (int i = 0; i < 22; ++i)
+        engine::Log::Error("line " + std::to_string(i));
     ScreenDebug* console = ScreenDebug::Instance();
     ASSERT_EQ(console->lines().size(), 21u);
     EXPECT_EQ(console->lines().front().message.rfind("line 1\n", 0), 0u);
@@ -93,7 +94,8 @@ TEST_F(DiagnosticsTest, LinesKeepTheirOrderAndQueuedLinesAreWrittenAtExit) {
     pid_t child = fork();
     if (child == 0) {
         MDebug::SetWriteLog(true);
-        for (int i = 0; i < 200; ++i) engine::Log::Error("line " + std::to_string(i));
+        for (int i = 0; i < 200; ++i)
+            engine::Log::Error("line " + std::to_string(i));
         std::exit(0);  // no drain by hand: the exit must write what is queued
     }
     int status = 0;
@@ -117,7 +119,8 @@ TEST_F(DiagnosticsTest, AFileThatCannotBeOpenedIsReportedOnce) {
         if (m.rfind("LogWriter: ", 0) == 0) ++reports;
     });
     MDebug::SetWriteLog(true);
-    for (int i = 0; i < 5; ++i) engine::Log::Error("lost " + std::to_string(i));
+    for (int i = 0; i < 5; ++i)
+        engine::Log::Error("lost " + std::to_string(i));
     MDebug::writer()->Drain();
     MDebug::ReportWriterFailures();
     engine::Log::RemoveHandler(id);

@@ -97,14 +97,17 @@ TEST_F(ResourceManagerTest, SecondAsyncRequestForAPathInFlightIsDropped) {
         EXPECT_TRUE(a);
         ++first;
     });
-    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    manager->LoadAsync<engine::BytesAsset>("Config/Table",
+                                           [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
     EXPECT_TRUE(manager->IsLoading("Config/Table"));
-    for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60, 0);
+    for (int i = 0; i < 3; ++i)
+        world.Tick(1.0 / 60, 0);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_TRUE(manager->IsCached("Config/Table"));
     // Cached now: the callback runs at once.
-    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    manager->LoadAsync<engine::BytesAsset>("Config/Table",
+                                           [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
     EXPECT_EQ(second, 1);
 }
 

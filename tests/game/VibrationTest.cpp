@@ -51,7 +51,8 @@ TEST_F(VibrationTest, SwitchedOffNothingReachesThePluginAndASecondInitKeepsTheFi
     v->IniAnroid();
     v->IniAnroid();
     int getInstance = 0;
-    for (const auto& call : services.java().calls()) getInstance += call.member == "getInstance";
+    for (const auto& call : services.java().calls())
+        getInstance += call.member == "getInstance";
     EXPECT_EQ(getInstance, 1);
     PlayerData::Instance()->SetVibrateValue(VibrateState::VibrateOff);
     v->StartVibrator(150, 150);
@@ -60,7 +61,8 @@ TEST_F(VibrationTest, SwitchedOffNothingReachesThePluginAndASecondInitKeepsTheFi
 
 TEST(VibrationDesktopTest, WithoutJavaVibrationsDoNothing) {
     engine::Log::SetEcho(false);
-    const engine::platform::DeviceProfile* desktop = engine::platform::DeviceProfile::Find("desktop", nullptr);
+    const engine::platform::DeviceProfile* desktop =
+        engine::platform::DeviceProfile::Find("desktop", nullptr);
     engine::platform::PlatformServices services(*desktop, {});
     engine::World world;
     world.CreateObject("Main");
