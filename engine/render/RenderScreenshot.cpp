@@ -1,6 +1,5 @@
 #include "engine/render/RenderScreenshot.h"
 
-#include "engine/io/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"

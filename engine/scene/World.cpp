@@ -541,6 +541,7 @@ void World::Tick(double unscaledDelta, double realtime) {
         for (size_t s = 0; s < m_systems.size(); ++s)
             m_systems[s]->FixedStep(Time::fixedDeltaTime);
     }
+    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->BeforeUpdate();
     RunPendingStarts();
 
     const size_t n = m_behaviours.size();

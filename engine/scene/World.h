@@ -5,8 +5,9 @@
 //
 // One frame (Tick): the clocks advance; queued input is applied; asynchronous loads requested earlier
 // complete; pending starts; the fixed physics steps (0.02 s each, from an integer accumulator, each preceded
-// by pending starts); pending starts; the per-frame updates; animators and tweens; routines; the after-update
-// pass; rendering and the immediate-mode GUI pass; end-of-frame routines; deferred destruction.
+// by pending starts); the systems' before-update pass (the UI's pointer events); pending starts; the
+// per-frame updates; animators and tweens; routines; the after-update pass; rendering and the immediate-mode
+// GUI pass; end-of-frame routines; deferred destruction.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
+    // Runs once a frame after the input and the fixed steps, before the per-frame updates (the UI's
+    // pointer events go out here, so that the updates of the same frame see its taps).
+    virtual void BeforeUpdate() {}
     virtual void Animate(float /*dt*/) {}
     virtual void Render() {}
     // Runs at the end of the frame, after deferred destruction.

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/Screen.h"
 #include "engine/io/Time.h"
@@ -337,6 +338,26 @@ TEST_F(GlRenderTest, ScreenshotsCheckTheirArgumentsAndGiveTheWorldItsWindowBack)
     std::optional<Image> frame = window.ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_LT(ColorDistance(PixelFromTop(*frame, 270, 480), camera->skyHorizon), 0.05f);
+}
+
+TEST_F(GlRenderTest, PointerEventsQueuedBeforeAFrameAreSeenByThatFrame) {
+    struct PressCounter : engine::Behaviour {
+        void Update() override {
+            if (engine::Input::GetMouseButtonDown(0)) ++presses;
+            if (engine::Input::GetMouseButtonUp(0)) ++releases;
+        }
+        int presses = 0, releases = 0;
+    };
+    auto* counter = world.CreateObject("Counter")->AddComponent<PressCounter>();
+    engine::ScreenshotOptions options;
+    options.beforeFrame = [](int frame) {
+        if (frame == 1) engine::Input::Queue({engine::InputEvent::Type::Press, {100, 100}});
+        if (frame == 3) engine::Input::Queue({engine::InputEvent::Type::Release, {100, 100}});
+    };
+    ASSERT_TRUE(RenderFrames(world, 5, "pointer-events", options));
+    EXPECT_EQ(counter->presses, 1);
+    EXPECT_EQ(counter->releases, 1);
+    engine::Input::Reset();
 }
 
 }  // namespace

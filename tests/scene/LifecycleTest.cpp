@@ -200,4 +200,26 @@ TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
     EXPECT_EQ(counter.steps, 500);
 }
 
+TEST_F(LifecycleTest, BeforeUpdatePassRunsAfterThePhysicsStepsAndBeforeTheUpdates) {
+    // The UI's pointer pass: what it turns on in a frame is started and updated in the same frame.
+    struct Pass : engine::WorldSystem {
+        explicit Pass(engine::World&) {}
+        void FixedStep(float) override { g_events.push_back("system.FixedStep"); }
+        void BeforeUpdate() override {
+            g_events.push_back("system.BeforeUpdate");
+            if (toShow) toShow->SetActive(true);
+        }
+        engine::GameObject* toShow = nullptr;
+    };
+    engine::GameObject* view = world.CreateObject("View");
+    view->SetActive(false);
+    AddProbe(view, "view");
+    world.GetSystem<Pass>().toShow = view;
+    g_events.clear();
+    world.Tick(0.02, 0);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"system.FixedStep", "system.BeforeUpdate", "view.Awake",
+                                                  "view.OnEnable", "view.Start", "view.Update",
+                                                  "view.LateUpdate"}));
+}
+
 }  // namespace
