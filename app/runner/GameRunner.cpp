@@ -23,6 +23,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/level/LevelPreview.h"
 
 namespace peckish::app {
 
@@ -202,6 +203,10 @@ bool GameRunner::Setup(std::string* error) {
     });
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
+    if (m_options.level > 0) {
+        std::string levelError;
+        if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
+    }
     return true;
 }
 
