@@ -23,6 +23,10 @@ public:
     bool Setup(std::string* error);
     // Runs the headless frames; returns the exit status.
     int RunHeadless();
+    // Renders --frames N (offscreen when there is no display) and writes --screenshot.
+    int RunScreenshot();
+    // The desktop window until it is closed or the game quits (or --frames N have run).
+    int RunWindow();
     // One headless frame: the script's events for it, then the world's frame.
     void HeadlessFrame();
 
@@ -32,6 +36,7 @@ public:
 
 private:
     void ApplyScriptEvents(int64_t frame);
+    void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void Shutdown();
 

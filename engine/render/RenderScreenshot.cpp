@@ -26,20 +26,19 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     std::string why;
     if (!window.Open(wo, &why)) return fail(why);
     Renderer& renderer = world.GetSystem<Renderer>();
+    const std::shared_ptr<RenderDevice> previous = renderer.attachedDevice();
     window.Attach(world);
     double clock = 0;
     for (int frame = 0; frame < frames; ++frame) {
         window.Poll();
         if (options.beforeFrame) options.beforeFrame(frame);
-        // The world's tick applies the queued input itself; applying it here as well would clear
-        // this frame's presses before the game sees them.
-        clock += options.frameTime;
+        clock += options.frameTime;  // the world's frame applies the queued input
         world.Tick(options.frameTime, clock);
         window.Present();
         if (world.quitRequested()) break;
     }
     bool ok = window.SaveScreenshot(pngPath, &why);
-    renderer.SetDevice(nullptr);
+    renderer.SetDevice(previous);
     window.Close();
     if (!ok) return fail(why);
     return true;

@@ -25,7 +25,11 @@ public:
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer) {
+        if (layer == m_layer) return;
+        m_layer = layer;
+        ++s_editStamp;
+    }
 
     Transform* transform() const { return m_transform; }
     World* world() const { return m_world; }
@@ -79,6 +83,11 @@ public:
     // "Root/Child/Grandchild" from the top of the hierarchy.
     std::string Path() const;
 
+    // Process-wide count of the edits a cache of the scene must see: a world placement (any
+    // transform), a layer, a destroy mark. Physics compares it to skip its walk over the colliders
+    // before a query when nothing has changed.
+    static uint64_t editStamp() { return s_editStamp; }
+
 private:
     friend class World;
     friend class Transform;
@@ -97,6 +106,7 @@ private:
     size_t m_worldIndex = 0;  // place in the world's object list
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    static inline uint64_t s_editStamp = 1;
 };
 
 template <class T>
@@ -113,9 +123,11 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !m_activeInHierarchy) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : m_transform->children()) {
-        for (T* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     }
     return out;
 }

@@ -23,6 +23,8 @@ public:
     uint32_t GetMask(std::initializer_list<std::string_view> names) const;
 
     bool Collide(int a, int b) const;
+    // Bit b is set when layer `layer` collides with layer b (0 for a layer out of range).
+    uint32_t CollisionMask(int layer) const { return layer >= 0 && layer < 32 ? m_collides[layer] : 0u; }
     void SetCollide(int a, int b, bool collide);
 
     static constexpr int Default = 0;

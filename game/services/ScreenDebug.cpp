@@ -2,6 +2,8 @@
 
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
+#include "engine/io/Screen.h"
+#include "engine/render/Gui.h"
 #include "game/services/MDebug.h"
 
 namespace peckish {
@@ -17,10 +19,13 @@ void ScreenDebug::LogInfo(const std::string& message, const std::string& stackTr
 engine::Color ScreenDebug::ColorOf(engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
-        case engine::LogType::Exception: return {1, 0, 0, 1};
-        case engine::LogType::Warning: return {1, 0.92f, 0.016f, 1};
+        case engine::LogType::Exception:
+            return {1, 0, 0, 1};
+        case engine::LogType::Warning:
+            return {1, 0.92f, 0.016f, 1};
         case engine::LogType::Assert:
-        case engine::LogType::Log: return engine::Color::White();
+        case engine::LogType::Log:
+            return engine::Color::White();
     }
     return engine::Color::White();
 }
@@ -30,6 +35,17 @@ void ScreenDebug::Update() {
     MDebug::ReportWriterFailures();
 }
 
-void ScreenDebug::OnGUI() {}
+void ScreenDebug::OnGUI() {
+    if (!visible || mLines.empty()) return;
+    float width = static_cast<float>(engine::Screen::width());
+    float height = static_cast<float>(engine::Screen::height());
+    float lineHeight = 18;
+    engine::Gui::BeginScrollView({0, 0, width, height}, scrollPosition,
+                                 {0, 0, width - 20, lineHeight * 4 * static_cast<float>(mLines.size())});
+    for (const ConsoleLine& line : mLines)
+        engine::Gui::Label(line.message, ColorOf(line.type));
+    engine::Gui::EndScrollView();
+    engine::Gui::SetColor(engine::Color::White());
+}
 
 }  // namespace peckish

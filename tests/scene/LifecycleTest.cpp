@@ -64,8 +64,8 @@ TEST_F(LifecycleTest, CreationHookRunsInsideAddComponentAndStartBeforeFirstUpdat
     AddProbe(b, "b");
     g_events.clear();
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
-                                                  "b.LateUpdate"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
+                                                  "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoUpdates) {
@@ -124,7 +124,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     pp->destroySelfOnUpdate = true;
     Frame();
     // Marked objects get no further hooks in the frame; at its end they go, children first.
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
+                                                  "p.OnDestroy"}));
     EXPECT_FALSE(handle);
     EXPECT_FALSE(probeHandle);
     EXPECT_EQ(world.objectCount(), 0u);
@@ -173,6 +174,17 @@ TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveBehaviours) {
     EXPECT_TRUE(world.quitRequested());
 }
 
+TEST(WorldTest, CurrentIsTheNewestLiveWorldWhateverTheOrderOfDestruction) {
+    auto first = std::make_unique<engine::World>();
+    auto second = std::make_unique<engine::World>();
+    EXPECT_EQ(engine::World::Current(), second.get());
+    first.reset();  // not in reverse order
+    EXPECT_EQ(engine::World::Current(), second.get());
+    second.reset();
+    engine::World third;
+    EXPECT_EQ(engine::World::Current(), &third);
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
     struct Counter : engine::WorldSystem {
         explicit Counter(engine::World&) {}
@@ -180,9 +192,11 @@ TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
         int steps = 0;
     };
     Counter& counter = world.GetSystem<Counter>();
-    for (int i = 0; i < 300; ++i) Frame();  // 5 s at 60 fps
+    for (int i = 0; i < 300; ++i)
+        Frame();  // 5 s at 60 fps
     EXPECT_EQ(counter.steps, 250);
-    for (int i = 0; i < 320; ++i) world.Tick(1.0 / 64.0, 0);  // 5 s at 64 fps
+    for (int i = 0; i < 320; ++i)
+        world.Tick(1.0 / 64.0, 0);  // 5 s at 64 fps
     EXPECT_EQ(counter.steps, 500);
 }
 
