@@ -1,3 +1,5 @@
 #include "app/runner/GameRunner.h"
 
-int main(int argc, char** argv) { return peckish::app::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return peckish::app::Main(argc, argv);
+}

@@ -18,7 +18,8 @@ public:
     void Update() override { sum += value; }
 };
 
-// A behaviour with ten serialised fields, two of them references inside its template.
+// A behaviour with ten serialised fields, two of them references inside its template; each block
+// of the benchmark's template also has a mesh renderer and a box collider.
 class Block : public engine::Behaviour {
 public:
     int a = 1, b = 2, c = 3;
@@ -46,9 +47,11 @@ ENGINE_COMPONENT(Block);
 void BM_IdleBehavioursFrame(benchmark::State& state) {
     engine::Log::SetEcho(false);
     engine::World world;
-    for (int i = 0; i < 1000; ++i) world.CreateObject("Idle")->AddComponent<Idle>();
+    for (int i = 0; i < 1000; ++i)
+        world.CreateObject("Idle")->AddComponent<Idle>();
     world.Tick(1.0 / 60, 0);
-    for (auto _ : state) world.Tick(1.0 / 60, 0);
+    for (auto _ : state)
+        world.Tick(1.0 / 60, 0);
 }
 BENCHMARK(BM_IdleBehavioursFrame);
 
@@ -63,7 +66,8 @@ void BM_SchedulerTick1000Timers(benchmark::State& state) {
     std::vector<Target> targets(1000);
     // Looping timers spread over the next second; a few fall due each tick, as in play.
     for (int i = 0; i < 1000; ++i)
-        scheduler.AddTimer(0.001f * static_cast<float>(i + 1), true, peckish::OnScheduler::Bind<&Target::Fire>(&targets[i]));
+        scheduler.AddTimer(0.001f * static_cast<float>(i + 1), true,
+                           peckish::OnScheduler::Bind<&Target::Fire>(&targets[i]));
     for (auto _ : state) {
         engine::Time::BeginFrame(1.0 / 60, 0);
         scheduler.Update();
@@ -74,11 +78,14 @@ BENCHMARK(BM_SchedulerTick1000Timers);
 nlohmann::json BlockTemplate() {
     nlohmann::json root = {{"name", "Tower"}, {"children", nlohmann::json::array()}};
     for (int i = 0; i < 99; ++i) {
-        root["children"].push_back(
-            {{"name", "Block" + std::to_string(i)},
-             {"position", {0, i, 0}},
-             {"components", {{{"type", "Block"}, {"hole", {{"ref", "Block" + std::to_string((i + 1) % 99)}}},
-                              {"top", {{"ref", ""}}}}}}});
+        root["children"].push_back({{"name", "Block" + std::to_string(i)},
+                                    {"position", {0, i, 0}},
+                                    {"components",
+                                     {{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", "#8B5A2B"}},
+                                      {{"type", "BoxCollider"}, {"size", {2, 1, 1}}},
+                                      {{"type", "Block"},
+                                       {"hole", {{"ref", "Block" + std::to_string((i + 1) % 99)}}},
+                                       {"top", {{"ref", ""}}}}}}});
     }
     return root;
 }

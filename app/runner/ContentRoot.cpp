@@ -2,6 +2,8 @@
 
 namespace peckish::app {
 
-std::string DefaultContentRoot() { return PECKISH_CONTENT_ROOT_DEFAULT; }
+std::string DefaultContentRoot() {
+    return PECKISH_CONTENT_ROOT_DEFAULT;
+}
 
 }  // namespace peckish::app

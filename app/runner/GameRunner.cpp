@@ -19,6 +19,7 @@
 #include "engine/io/Time.h"
 #include "engine/io/Trace.h"
 #include "engine/io/WallClock.h"
+#include "engine/platform/AdOverlayView.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
@@ -36,7 +37,8 @@ constexpr double kMaxFrameTime = 1.0 / 10.0;
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
 
 std::filesystem::path DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "peckish";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "peckish";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "peckish";
     return std::filesystem::current_path() / "peckish-data";
@@ -44,12 +46,18 @@ std::filesystem::path DefaultDataFolder() {
 
 const char* InputTypeName(engine::InputEvent::Type type) {
     switch (type) {
-        case engine::InputEvent::Type::Press: return "press";
-        case engine::InputEvent::Type::Move: return "move";
-        case engine::InputEvent::Type::Release: return "release";
-        case engine::InputEvent::Type::KeyDown: return "keydown";
-        case engine::InputEvent::Type::KeyUp: return "keyup";
-        case engine::InputEvent::Type::Text: return "text";
+        case engine::InputEvent::Type::Press:
+            return "press";
+        case engine::InputEvent::Type::Move:
+            return "move";
+        case engine::InputEvent::Type::Release:
+            return "release";
+        case engine::InputEvent::Type::KeyDown:
+            return "keydown";
+        case engine::InputEvent::Type::KeyUp:
+            return "keyup";
+        case engine::InputEvent::Type::Text:
+            return "text";
     }
     return "?";
 }
@@ -65,8 +73,12 @@ void TraceInput(const engine::InputEvent& e) {
             fields["y"] = e.position.y;
             break;
         case engine::InputEvent::Type::KeyDown:
-        case engine::InputEvent::Type::KeyUp: fields["key"] = engine::KeyName(e.key); break;
-        case engine::InputEvent::Type::Text: fields["text"] = e.text; break;
+        case engine::InputEvent::Type::KeyUp:
+            fields["key"] = engine::KeyName(e.key);
+            break;
+        case engine::InputEvent::Type::Text:
+            fields["text"] = e.text;
+            break;
     }
     engine::Trace::Write("input", fields);
 }
@@ -84,7 +96,9 @@ bool ReadFile(const std::string& path, std::string* out) {
 
 GameRunner::GameRunner(Options options) : m_options(std::move(options)) {}
 
-GameRunner::~GameRunner() { Shutdown(); }
+GameRunner::~GameRunner() {
+    Shutdown();
+}
 
 bool GameRunner::Setup(std::string* error) {
     auto fail = [&](const std::string& message) {
@@ -94,7 +108,8 @@ bool GameRunner::Setup(std::string* error) {
     // Content.
     std::filesystem::path content = m_options.content.empty() ? DefaultContentRoot() : m_options.content;
     std::error_code ec;
-    if (!std::filesystem::is_directory(content, ec)) return fail("content root not found: " + content.string());
+    if (!std::filesystem::is_directory(content, ec))
+        return fail("content root not found: " + content.string());
     engine::Resources::SetRoot(content);
 
     // Script and trace before anything runs, so a bad flag changes nothing.
@@ -107,8 +122,10 @@ bool GameRunner::Setup(std::string* error) {
     int offset = 0;
     if (m_options.headless) {
         std::string clockError;
-        const std::string& text = m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
-        if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError)) return fail("--start-time: " + clockError);
+        const std::string& text =
+            m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
+        if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError))
+            return fail("--start-time: " + clockError);
     }
     std::string prefsText;
     if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &prefsText))
@@ -147,7 +164,8 @@ bool GameRunner::Setup(std::string* error) {
     store.Open(m_dataFolder.string());
     if (!prefsText.empty()) {
         std::string seedError;
-        if (!store.SeedFromJson(prefsText, &seedError)) return fail("--prefs " + m_options.prefs + ": " + seedError);
+        if (!store.SeedFromJson(prefsText, &seedError))
+            return fail("--prefs " + m_options.prefs + ": " + seedError);
     }
 
     if (!m_options.trace.empty()) {
@@ -178,6 +196,7 @@ bool GameRunner::Setup(std::string* error) {
     engine::Input::SetObserver([](const engine::InputEvent& e) { TraceInput(e); });
 
     m_world = std::make_unique<engine::World>();
+    m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -205,7 +224,8 @@ void GameRunner::ApplyFrameStartEvents() {
     events.swap(m_pending);
     for (const ScriptEvent* e : events) {
         switch (e->kind) {
-            case ScriptEvent::Kind::Input: break;
+            case ScriptEvent::Kind::Input:
+                break;
             case ScriptEvent::Kind::Pause:
             case ScriptEvent::Kind::Resume: {
                 bool paused = e->kind == ScriptEvent::Kind::Pause;
@@ -240,14 +260,22 @@ int GameRunner::RunHeadless() {
     return 0;
 }
 
+void GameRunner::UseWindowDpi(int windowWidth) {
+    // The window shows the phone's screen at its own size: points keep their size on the glass.
+    const engine::platform::DeviceProfile& device = m_platform->device();
+    if (device.screenWidth > 0) engine::Screen::SetDpi(device.screenDpi * windowWidth / device.screenWidth);
+}
+
 int GameRunner::RunScreenshot() {
     engine::Application::SetPlaying(true);
+    UseWindowDpi(540);
     engine::ScreenshotOptions shot;
     shot.width = 540;
     shot.height = 960;
     shot.beforeFrame = [this](int frame) { ApplyScriptEvents(frame + 1); };
     std::string error;
-    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot, &error, shot);
+    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot,
+                                       &error, shot);
     Shutdown();
     if (!ok) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
@@ -266,6 +294,7 @@ int GameRunner::RunWindow() {
         return 1;
     }
     window.Attach(*m_world);
+    UseWindowDpi(window.drawableSize().x);
     engine::Application::SetPlaying(true);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

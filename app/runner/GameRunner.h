@@ -36,6 +36,7 @@ public:
 
 private:
     void ApplyScriptEvents(int64_t frame);
+    void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void Shutdown();
 

@@ -23,7 +23,8 @@ bool ParseFrameTime(const std::string& text, double* seconds) {
         if (!number(text, &value)) return false;
     } else {
         double num = 0, den = 0;
-        if (!number(text.substr(0, slash), &num) || !number(text.substr(slash + 1), &den) || den == 0) return false;
+        if (!number(text.substr(0, slash), &num) || !number(text.substr(slash + 1), &den) || den == 0)
+            return false;
         value = num / den;
     }
     if (!(value > 0) || value > 1) return false;
@@ -38,7 +39,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.set_help_flag("-h,--help", "Print this help and exit");
     std::string frameTime;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
-    cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit")
+        ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
     CLI::Option* scene = cli.add_option("--scene", o.scene, "The scene to run (default Scenes/Main)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (default 0)");
     cli.add_option("--frame-time", frameTime, "Headless frame time in seconds, such as 1/64 (default 1/60)");
@@ -47,12 +49,15 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--prefs", o.prefs, "Seed the preference store from this JSON object before start-up");
     cli.add_option("--device", o.device, "Device profile to simulate");
     cli.add_option("--data", o.data, "Data folder (preference store, logs, analytics)");
-    cli.add_option("--start-time", o.startTime, "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
+    cli.add_option("--start-time", o.startTime,
+                   "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
     cli.add_option("--content", o.content, "Content root");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
-    cli.add_flag("--ads-manual", o.adsManual, "Headless: ad overlays close only on an \"ad close\" script line");
+    cli.add_flag("--ads-manual", o.adsManual,
+                 "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
-    cli.add_option("--level", o.level, "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
+    cli.add_option("--level", o.level,
+                   "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
         ->check(CLI::Range(1, 1 << 30));
     try {
         cli.parse(argc, argv);
@@ -71,13 +76,15 @@ ParseResult ParseOptions(int argc, char** argv) {
         return result;
     };
     if (!frameTime.empty() && !ParseFrameTime(frameTime, &o.frameTime))
-        return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" + frameTime + "\"");
+        return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" +
+                   frameTime + "\"");
     if (!frameTime.empty() && !o.headless) return bad("--frame-time applies to headless runs only");
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
     if (!o.script.empty() && !o.headless && o.screenshot.empty())
         return bad("--script applies to headless runs and screenshots only");
     if (!o.startTime.empty() && !o.headless) return bad("--start-time applies to headless runs only");
-    if (o.headless && !o.screenshot.empty()) return bad("--screenshot renders a window; leave out --headless");
+    if (o.headless && !o.screenshot.empty())
+        return bad("--screenshot renders a window; leave out --headless");
     if (!o.screenshot.empty() && o.frames < 0) return bad("--screenshot needs --frames N");
     if (o.level > 0 && scene->count() == 0) o.scene = "Scenes/LevelTest";
     result.options = o;

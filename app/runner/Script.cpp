@@ -42,7 +42,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>* out, std::strin
             out->push_back("\"" + token);  // marked as quoted
             continue;
         }
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') token += line[i++];
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            token += line[i++];
         out->push_back(token);
     }
     return true;
@@ -88,8 +89,10 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         if (t.empty()) continue;
         ScriptEvent e;
         e.line = number;
-        if (!ParseInt(t[0], &e.frame) || e.frame < 1) return fail("expected a frame number (1 or more), got \"" + t[0] + "\"");
-        if (e.frame < lastFrame) return fail("frame " + t[0] + " comes before frame " + std::to_string(lastFrame));
+        if (!ParseInt(t[0], &e.frame) || e.frame < 1)
+            return fail("expected a frame number (1 or more), got \"" + t[0] + "\"");
+        if (e.frame < lastFrame)
+            return fail("frame " + t[0] + " comes before frame " + std::to_string(lastFrame));
         lastFrame = e.frame;
         if (t.size() < 2) return fail("expected an event after the frame number");
         const std::string& verb = t[1];
@@ -105,7 +108,8 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         } else if (verb == "key") {
             if (t.size() != 3) return fail("key needs one key name");
             engine::KeyCode key = engine::KeyFromName(t[2]);
-            if (key == engine::KeyCode::None) return fail("unknown key \"" + t[2] + "\" (Escape, Return, A to Z, 0 to 9, ...)");
+            if (key == engine::KeyCode::None)
+                return fail("unknown key \"" + t[2] + "\" (Escape, Return, A to Z, 0 to 9, ...)");
             // A key line is a press and a release within the frame.
             e.input.type = engine::InputEvent::Type::KeyDown;
             e.input.key = key;
@@ -145,7 +149,8 @@ std::optional<Script> Script::Load(const std::string& path, std::string* error) 
 
 std::vector<const ScriptEvent*> Script::EventsOf(int64_t frame) {
     std::vector<const ScriptEvent*> out;
-    while (m_next < m_events.size() && m_events[m_next].frame <= frame) out.push_back(&m_events[m_next++]);
+    while (m_next < m_events.size() && m_events[m_next].frame <= frame)
+        out.push_back(&m_events[m_next++]);
     return out;
 }
 

@@ -22,10 +22,11 @@ std::function<bool(const InputEvent&)>& Captor() {
     return captor;
 }
 
-const char* const kNames[] = {"None", "Escape", "Return", "Backspace", "Space", "Tab", "Left", "Right", "Up", "Down",
-                              "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-                              "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7",
-                              "8", "9"};
+const char* const kNames[] = {
+    "None", "Escape", "Return", "Backspace", "Space", "Tab", "Left", "Right", "Up", "Down", "A", "B",
+    "C",    "D",      "E",      "F",         "G",     "H",   "I",    "J",     "K",  "L",    "M", "N",
+    "O",    "P",      "Q",      "R",         "S",     "T",   "U",    "V",     "W",  "X",    "Y", "Z",
+    "0",    "1",      "2",      "3",         "4",     "5",   "6",    "7",     "8",  "9"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 
 }  // namespace
@@ -34,8 +35,8 @@ KeyCode KeyFromName(std::string_view name) {
     for (size_t i = 1; i < std::size(kNames); ++i) {
         if (name == kNames[i]) return static_cast<KeyCode>(i);
     }
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<KeyCode>(
-        static_cast<int>(KeyCode::A) + (name[0] - 'a'));
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'a'));
     return KeyCode::None;
 }
 
@@ -44,11 +45,17 @@ const char* KeyName(KeyCode key) {
     return i < std::size(kNames) ? kNames[i] : "None";
 }
 
-void Input::Queue(InputEvent event) { Queued().push_back(std::move(event)); }
+void Input::Queue(InputEvent event) {
+    Queued().push_back(std::move(event));
+}
 
-void Input::SetObserver(std::function<void(const InputEvent&)> observer) { Observer() = std::move(observer); }
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) {
+    Observer() = std::move(observer);
+}
 
-void Input::SetPointerCaptor(std::function<bool(const InputEvent&)> captor) { Captor() = std::move(captor); }
+void Input::SetPointerCaptor(std::function<bool(const InputEvent&)> captor) {
+    Captor() = std::move(captor);
+}
 
 void Input::Apply(const InputEvent& event) {
     switch (event.type) {
@@ -57,7 +64,9 @@ void Input::Apply(const InputEvent& event) {
             s_held = true;
             s_position = event.position;
             break;
-        case InputEvent::Type::Move: s_position = event.position; break;
+        case InputEvent::Type::Move:
+            s_position = event.position;
+            break;
         case InputEvent::Type::Release:
             if (s_held || s_pressed) s_released = true;
             s_held = false;
@@ -71,7 +80,9 @@ void Input::Apply(const InputEvent& event) {
             s_keysUp[static_cast<size_t>(event.key)] = true;
             s_keysHeld[static_cast<size_t>(event.key)] = false;
             break;
-        case InputEvent::Type::Text: s_text += event.text; break;
+        case InputEvent::Type::Text:
+            s_text += event.text;
+            break;
     }
 }
 

@@ -11,12 +11,13 @@ namespace {
 
 struct Registered {
     int id;
-    Log::Handler handler;
+    Log::Handler handler;        // wants the stack as text
+    Log::RawHandler rawHandler;  // or as addresses
 };
 
 struct Pending {
     std::string message;
-    std::string stack;
+    StackTrace stack;
     LogType type;
 };
 
@@ -30,10 +31,23 @@ struct LogState {
     std::vector<Pending> nested;
 };
 
-void Deliver(LogState& state, const std::string& message, const std::string& stack, LogType type) {
-    // A copy, so a handler may add or remove handlers.
+void Deliver(LogState& state, const std::string& message, const StackTrace& stack, LogType type) {
+    // A copy, so a handler may add or remove handlers. The text of the stack is made once, and only
+    // when a handler wants it.
     std::vector<Registered> handlers = state.handlers;
-    for (const Registered& r : handlers) r.handler(message, stack, type);
+    std::string text;
+    bool haveText = false;
+    for (const Registered& r : handlers) {
+        if (r.rawHandler) {
+            r.rawHandler(message, stack, type);
+            continue;
+        }
+        if (!haveText) {
+            text = stack.Text();
+            haveText = true;
+        }
+        r.handler(message, text, type);
+    }
 }
 
 LogState& State() {
@@ -41,29 +55,41 @@ LogState& State() {
     return state;
 }
 
-std::string CaptureStackTrace() {
+StackTrace CaptureStackTrace() {
     void* frames[32];
     int count = backtrace(frames, 32);
-    char** symbols = backtrace_symbols(frames, count);
-    std::string trace;
     // Skip this function, Write and the Log entry point.
-    for (int i = 3; i < count && symbols; ++i) {
-        trace += symbols[i];
-        trace += '\n';
-    }
-    free(symbols);
+    StackTrace trace;
+    if (count > 3) trace.frames.assign(frames + 3, frames + count);
     return trace;
 }
 
 }  // namespace
 
+std::string StackTrace::Text() const {
+    if (frames.empty()) return {};
+    char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+    std::string text;
+    for (size_t i = 0; i < frames.size() && symbols; ++i) {
+        text += symbols[i];
+        text += '\n';
+    }
+    free(symbols);
+    return text;
+}
+
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -78,10 +104,11 @@ void Log::Tagged(LogType type, std::string_view tag, std::string_view message) {
 void Log::Write(LogType type, std::string_view message) {
     LogState& state = State();
     if (state.echo) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
+                     message.data());
     }
     if (state.handlers.empty()) return;
-    std::string stack = state.captureStacks ? CaptureStackTrace() : std::string();
+    StackTrace stack = state.captureStacks ? CaptureStackTrace() : StackTrace();
     if (state.inHandler) {
         // Logged by a handler: delivered once the current message has reached every handler. What
         // handlers log while those are delivered is dropped, so a handler that logs cannot loop.
@@ -103,7 +130,14 @@ void Log::Write(LogType type, std::string_view message) {
 int Log::AddHandler(Handler handler) {
     LogState& state = State();
     int id = state.nextId++;
-    state.handlers.push_back({id, std::move(handler)});
+    state.handlers.push_back({id, std::move(handler), nullptr});
+    return id;
+}
+
+int Log::AddRawHandler(RawHandler handler) {
+    LogState& state = State();
+    int id = state.nextId++;
+    state.handlers.push_back({id, nullptr, std::move(handler)});
     return id;
 }
 
@@ -112,7 +146,11 @@ void Log::RemoveHandler(int id) {
     std::erase_if(handlers, [id](const Registered& r) { return r.id == id; });
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetCaptureStackTraces(bool capture) { State().captureStacks = capture; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetCaptureStackTraces(bool capture) {
+    State().captureStacks = capture;
+}
 
 }  // namespace engine

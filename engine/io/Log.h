@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -13,10 +14,19 @@ enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 
 
 const char* LogTypeName(LogType type);
 
+// The call stack of a logged message as return addresses; cheap to capture and to copy. Text()
+// turns it into one frame a line (the slow part), on whichever thread needs the text.
+struct StackTrace {
+    std::vector<void*> frames;
+    std::string Text() const;
+};
+
 class Log {
 public:
     // Receives the message, its stack trace (one frame a line) and its kind.
     using Handler = std::function<void(const std::string& message, const std::string& stackTrace, LogType)>;
+    // The same with the stack trace unformatted, for handlers that may format it later or elsewhere.
+    using RawHandler = std::function<void(const std::string& message, const StackTrace& stackTrace, LogType)>;
 
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }
@@ -29,6 +39,7 @@ public:
 
     // Returns an id for RemoveHandler. Handlers run in the order they were added.
     static int AddHandler(Handler handler);
+    static int AddRawHandler(RawHandler handler);
     static void RemoveHandler(int id);
 
     // Standard error echo (on by default; tests and headless runs may mute it).

@@ -36,27 +36,38 @@ std::shared_ptr<Asset> LoadBytes(const std::filesystem::path& file, const std::s
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(f);
     return std::make_shared<BytesAsset>(path, std::move(bytes));
 }
 
 struct BytesRegistration {
-    BytesRegistration() { Resources::RegisterLoader(AssetKind::Bytes, {"bytes", "txt", "json", "csv"}, LoadBytes); }
+    BytesRegistration() {
+        Resources::RegisterLoader(AssetKind::Bytes, {"bytes", "txt", "json", "csv"}, LoadBytes);
+    }
 };
 
 }  // namespace
 
 const char* AssetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Template: return "template";
-        case AssetKind::Bytes: return "bytes";
-        case AssetKind::Sprite: return "sprite";
-        case AssetKind::Texture: return "texture";
-        case AssetKind::AudioClip: return "audio clip";
-        case AssetKind::Font: return "font";
-        case AssetKind::AnimationClip: return "animation clip";
-        case AssetKind::AnimatorController: return "animator controller";
+        case AssetKind::Template:
+            return "template";
+        case AssetKind::Bytes:
+            return "bytes";
+        case AssetKind::Sprite:
+            return "sprite";
+        case AssetKind::Texture:
+            return "texture";
+        case AssetKind::AudioClip:
+            return "audio clip";
+        case AssetKind::Font:
+            return "font";
+        case AssetKind::AnimationClip:
+            return "animation clip";
+        case AssetKind::AnimatorController:
+            return "animator controller";
     }
     return "asset";
 }
@@ -72,7 +83,9 @@ void Resources::SetRoot(const std::filesystem::path& root) {
     State().cache.clear();
 }
 
-const std::filesystem::path& Resources::Root() { return State().root; }
+const std::filesystem::path& Resources::Root() {
+    return State().root;
+}
 
 void Resources::RegisterLoader(AssetKind kind, std::vector<std::string> extensions, Loader loader) {
     State().loaders[kind] = KindLoader{std::move(extensions), std::move(loader)};
@@ -116,8 +129,8 @@ std::filesystem::path Resources::Resolve(std::string_view path, AssetKind kind) 
     std::filesystem::path dir = base.parent_path();
     std::string stem = base.filename().string();
     std::vector<std::filesystem::path> matches;
-    for (auto entry = std::filesystem::directory_iterator(dir, ec); !ec && entry != std::filesystem::directory_iterator();
-         entry.increment(ec)) {
+    for (auto entry = std::filesystem::directory_iterator(dir, ec);
+         !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
         if (!entry->is_regular_file(ec)) continue;
         const std::filesystem::path& p = entry->path();
         if (p.stem().string() == stem && p.has_extension()) matches.push_back(p);
@@ -192,6 +205,8 @@ void Resources::UnloadAll() {
     State().issuedThisFrame.clear();
 }
 
-int Resources::LoaderCalls() { return State().loaderCalls; }
+int Resources::LoaderCalls() {
+    return State().loaderCalls;
+}
 
 }  // namespace engine

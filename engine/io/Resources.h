@@ -34,7 +34,8 @@ private:
 class BytesAsset final : public Asset {
 public:
     static constexpr AssetKind Kind = AssetKind::Bytes;
-    BytesAsset(std::string path, std::vector<uint8_t> bytes) : Asset(Kind, std::move(path)), m_bytes(std::move(bytes)) {}
+    BytesAsset(std::string path, std::vector<uint8_t> bytes)
+        : Asset(Kind, std::move(path)), m_bytes(std::move(bytes)) {}
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
     std::string_view text() const { return {reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()}; }
 
@@ -67,7 +68,8 @@ private:
 class Resources {
 public:
     // Reads the file and makes the asset, or returns null (and may log why).
-    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& path)>;
+    using Loader =
+        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& path)>;
 
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();

@@ -40,14 +40,18 @@ void Trace::Close() {
     }
 }
 
-bool Trace::enabled() { return State().file || State().capture; }
+bool Trace::enabled() {
+    return State().file || State().capture;
+}
 
 void Trace::SetCapture(bool capture) {
     State().capture = capture;
     State().captured.clear();
 }
 
-const std::string& Trace::captured() { return State().captured; }
+const std::string& Trace::captured() {
+    return State().captured;
+}
 
 void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) {
     TraceState& s = State();

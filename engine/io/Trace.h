@@ -16,7 +16,8 @@ public:
     static void Close();
     static bool enabled();
     // {"frame":N,"event":"<event>", ...fields in the order given}
-    static void Write(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+    static void Write(std::string_view event,
+                      const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
     // Lines written so far, kept in memory too when capture is on (tests).
     static void SetCapture(bool capture);
     static const std::string& captured();

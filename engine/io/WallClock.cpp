@@ -60,9 +60,16 @@ LocalDateTime WallClock::Now() {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return FromUnix(static_cast<int64_t>(seconds), static_cast<int>(local.tm_gmtoff / 60), static_cast<int>(ms % 1000));
+    // The zone's offset is looked up once a minute (a lookup costs about a microsecond).
+    static std::time_t offsetFor = 0;
+    static int offsetMinutes = 0;
+    if (seconds / 60 != offsetFor / 60 || offsetFor == 0) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        offsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+        offsetFor = seconds;
+    }
+    return FromUnix(static_cast<int64_t>(seconds), offsetMinutes, static_cast<int>(ms % 1000));
 }
 
 void WallClock::Simulate(int64_t startUnixSeconds, int utcOffsetMinutes) {
@@ -71,13 +78,20 @@ void WallClock::Simulate(int64_t startUnixSeconds, int utcOffsetMinutes) {
     g_offset = utcOffsetMinutes;
 }
 
-void WallClock::UseSystem() { g_simulated = false; }
+void WallClock::UseSystem() {
+    g_simulated = false;
+}
 
-bool WallClock::simulated() { return g_simulated; }
+bool WallClock::simulated() {
+    return g_simulated;
+}
 
-int WallClock::utcOffsetMinutes() { return Now().utcOffsetMinutes; }
+int WallClock::utcOffsetMinutes() {
+    return Now().utcOffsetMinutes;
+}
 
-bool WallClock::ParseIso8601(std::string_view s, int64_t* unixSeconds, int* utcOffsetMinutes, std::string* error) {
+bool WallClock::ParseIso8601(std::string_view s, int64_t* unixSeconds, int* utcOffsetMinutes,
+                             std::string* error) {
     auto fail = [&] {
         if (error) *error = "expected a time like 2026-12-23T08:00:00+05:30, got \"" + std::string(s) + "\"";
         return false;
@@ -99,8 +113,8 @@ bool WallClock::ParseIso8601(std::string_view s, int64_t* unixSeconds, int* utcO
         return fail();
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 ||
-        se > 59)
+    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 ||
+        mi > 59 || se > 59)
         return fail();
     std::string_view zone = s.substr(19);
     int offset = 0;

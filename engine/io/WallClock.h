@@ -30,7 +30,8 @@ public:
     // The local calendar fields of a UTC instant at an offset.
     static LocalDateTime FromUnix(int64_t unixSeconds, int utcOffsetMinutes, int millisecond = 0);
     // "2026-12-23T08:00:00+05:30" (also "Z"); false with a message for anything else.
-    static bool ParseIso8601(std::string_view text, int64_t* unixSeconds, int* utcOffsetMinutes, std::string* error);
+    static bool ParseIso8601(std::string_view text, int64_t* unixSeconds, int* utcOffsetMinutes,
+                             std::string* error);
     // Days since 1970-01-01 of a civil date.
     static int64_t DaysFromCivil(int year, int month, int day);
 };

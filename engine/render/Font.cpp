@@ -322,20 +322,30 @@ int Font::RasterSize(float size) {
 bool Font::AllocateInAtlas(int w, int h, int* page, int* x, int* y) {
     constexpr int kPad = 1;
     if (w + 2 * kPad > kPageSize || h + 2 * kPad > kPageSize) return false;
-    if (m_pages.empty() || m_shelfX + w + 2 * kPad > kPageSize) {
+    if (m_page < 0 || m_shelfX + w + 2 * kPad > kPageSize) {
         m_shelfX = 0;
         m_shelfY += m_shelfHeight;
         m_shelfHeight = 0;
     }
-    if (m_pages.empty() || m_shelfY + h + 2 * kPad > kPageSize) {
-        // A fresh page; the oldest glyphs stay where they are.
-        auto texture = std::make_shared<Texture>(path() + "#atlas" + std::to_string(m_pages.size()),
-                                                 Image(kPageSize, kPageSize, 1));
-        texture->filter = FilterMode::Bilinear;
-        m_pages.push_back(std::move(texture));
+    if (m_page < 0 || m_shelfY + h + 2 * kPad > kPageSize) {
+        if (static_cast<int>(m_pages.size()) < kMaxPages) {
+            auto texture = std::make_shared<Texture>(path() + "#atlas" + std::to_string(m_pages.size()),
+                                                     Image(kPageSize, kPageSize, 1));
+            texture->filter = FilterMode::Bilinear;
+            m_pages.push_back(std::move(texture));
+            m_page = static_cast<int>(m_pages.size()) - 1;
+        } else {
+            // Full: start over. The pages stay (lists drawn this frame still point at them).
+            m_glyphs.clear();
+            for (const std::shared_ptr<Texture>& p : m_pages) {
+                Image& image = p->EditImage();
+                std::fill(image.data(), image.data() + image.sizeInBytes(), 0);
+            }
+            m_page = 0;
+        }
         m_shelfX = m_shelfY = m_shelfHeight = 0;
     }
-    *page = static_cast<int>(m_pages.size()) - 1;
+    *page = m_page;
     *x = m_shelfX + kPad;
     *y = m_shelfY + kPad;
     m_shelfX += w + 2 * kPad;

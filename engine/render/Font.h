@@ -42,6 +42,9 @@ public:
     static constexpr AssetKind Kind = AssetKind::Font;
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxRasterSize = 256;  // larger text scales glyphs drawn at this size
+    // Atlas pages at most; when they are full the atlas starts over on the same pages, and glyphs
+    // are rasterised again as they are drawn (text shown at ever-changing sizes cannot grow it).
+    static constexpr int kMaxPages = 8;
 
     // Null with a message when the bytes are not a usable TrueType or OpenType font.
     static std::shared_ptr<Font> FromBytes(std::string path, std::vector<uint8_t> bytes, std::string* error);
@@ -93,7 +96,8 @@ private:
     mutable std::unordered_map<uint64_t, int> m_kerning;  // glyph pair -> font units
     std::unordered_map<uint64_t, Glyph> m_glyphs;         // codepoint and pixel size
     std::vector<std::shared_ptr<Texture>> m_pages;
-    int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;  // packing cursor in the last page
+    int m_page = -1;                                    // the page being filled
+    int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;  // packing cursor in that page
 };
 
 // Next code point of UTF-8 text at `i`, advancing `i`; U+FFFD for a byte that starts no valid sequence.

@@ -32,8 +32,8 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
                   offsetof(Vertex2D, color) == offsetof(ImDrawVert, col),
               "the 2D vertex must match the GUI's, so both draw through one pipeline");
 
-constexpr int kShadowMapSize = 2048;
-constexpr float kShadowDistance = 40.0f;  // shadows are cast within this distance of the camera
+constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
+constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
 
 uint64_t g_nextContext = 1;
 std::set<uint64_t>& LiveContexts() {
@@ -108,6 +108,7 @@ void SetAdditiveBlend() {
 struct GlRenderDevice::Impl {
     uint64_t context = 0;
     bool alive = false;
+    std::function<void()> makeCurrent;
     glm::ivec2 size{1, 1};
     int drawCalls = 0;
     int lastDrawCalls = 0;
@@ -374,7 +375,8 @@ struct GlRenderDevice::Impl {
 
     // ---- Passes ---------------------------------------------------------------------------------
 
-    // Fits the light's box around the shadow casters the camera sees, within the shadow distance.
+    // Fits the light's box to what the camera sees up to the shadow distance (across), and to the
+    // casters there (along the light, so that casters between the light and the view still cast).
     bool FitShadow(const RenderView& view) {
         const glm::vec3 dir = glm::normalize(view.lightDirection);
         const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -388,9 +390,9 @@ struct GlRenderDevice::Impl {
             for (uint32_t i = 0; i < b.count; ++i) {
                 const glm::mat4& m = view.instances[b.first + i].model;
                 const glm::vec3 center(m * glm::vec4(c, 1.0f));
-                if (glm::distance(center, view.cameraPosition) > kShadowDistance) continue;
                 const float r = r0 * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                                glm::length(glm::vec3(m[2]))});
+                if (glm::distance(center, view.cameraPosition) - r > kShadowDistance) continue;
                 const glm::vec3 p(lightView * glm::vec4(center, 1.0f));
                 lo = glm::min(lo, p - r);
                 hi = glm::max(hi, p + r);
@@ -398,7 +400,26 @@ struct GlRenderDevice::Impl {
             }
         }
         if (!any) return false;
-        // Light looks along -z of its view: near is -hi.z, far is -lo.z.
+        // The camera's view from its near plane to the shadow distance, in the light's frame.
+        const glm::mat4 inv = glm::inverse(view.projection * view.view);
+        const float reach =
+            (std::min(view.farClip, kShadowDistance) - view.nearClip) / (view.farClip - view.nearClip);
+        glm::vec2 viewLo(1e30f), viewHi(-1e30f);
+        for (float x : {-1.0f, 1.0f}) {
+            for (float y : {-1.0f, 1.0f}) {
+                glm::vec4 n = inv * glm::vec4(x, y, -1, 1), f = inv * glm::vec4(x, y, 1, 1);
+                const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
+                for (const glm::vec3& corner : {nearPoint, nearPoint + (farPoint - nearPoint) * reach}) {
+                    const glm::vec2 p(lightView * glm::vec4(corner, 1.0f));
+                    viewLo = glm::min(viewLo, p);
+                    viewHi = glm::max(viewHi, p);
+                }
+            }
+        }
+        lo = glm::vec3(glm::max(glm::vec2(lo), viewLo), lo.z);
+        hi = glm::vec3(glm::min(glm::vec2(hi), viewHi), hi.z);
+        if (lo.x >= hi.x || lo.y >= hi.y) return false;
+        // The light looks along -z of its frame: near is -hi.z, far is -lo.z.
         const glm::mat4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1.0f, -lo.z + 1.0f);
         lightViewProj = proj * lightView;
         return true;
@@ -406,6 +427,10 @@ struct GlRenderDevice::Impl {
 
     void ShadowPass(const RenderView& view) {
         EnsureShadowMap();
+        // The map must not stay bound for sampling while it is drawn into.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glDepthMask(GL_TRUE);
@@ -738,6 +763,10 @@ void GlRenderDevice::Shutdown() {
     m_impl->Release();
 }
 
+void GlRenderDevice::SetMakeCurrent(std::function<void()> makeCurrent) {
+    m_impl->makeCurrent = std::move(makeCurrent);
+}
+
 void GlRenderDevice::SetDrawableSize(glm::ivec2 size) {
     m_impl->size = glm::max(size, glm::ivec2(1));
 }
@@ -757,6 +786,7 @@ int GlRenderDevice::drawCalls() const {
 void GlRenderDevice::BeginFrame() {
     Impl& d = *m_impl;
     if (!d.alive) return;
+    if (d.makeCurrent) d.makeCurrent();
     d.drawCalls = 0;
     d.CollectGarbage(false);
     d.EnsureFramebuffers();
@@ -906,6 +936,7 @@ void GlRenderDevice::EndFrame() {
 void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
     Impl& d = *m_impl;
     if (!d.alive) return;
+    if (d.makeCurrent) d.makeCurrent();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowDrawableSize.x, windowDrawableSize.y);
     if (!d.frameReady) {
@@ -922,6 +953,7 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
 std::optional<Image> GlRenderDevice::ReadFrame() const {
     const Impl& d = *m_impl;
     if (!d.alive || !d.frameReady) return std::nullopt;
+    if (d.makeCurrent) d.makeCurrent();
     Image image(d.fboSize.x, d.fboSize.y, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -933,7 +965,9 @@ std::optional<Image> GlRenderDevice::ReadFrame() const {
 }
 
 void GlRenderDevice::Finish() {
-    if (m_impl->alive) glFinish();
+    if (!m_impl->alive) return;
+    if (m_impl->makeCurrent) m_impl->makeCurrent();
+    glFinish();
 }
 
 }  // namespace engine

@@ -22,6 +22,9 @@ public:
 
     void Shutdown();
     void SetDrawableSize(glm::ivec2 size);
+    // Makes the device's context current; called at the start of every frame (another window
+    // may have made its own current since).
+    void SetMakeCurrent(std::function<void()> makeCurrent);
 
     bool drawsPixels() const override;
     glm::ivec2 drawableSize() const override;

@@ -58,16 +58,17 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 layout(location = 0) out vec4 oColor;
 
+// Four filtered comparisons a texel apart: each blends its four nearest texels' results, so the
+// edge is smoothed over a 3 x 3 texel area.
 float Shadow(float ndl) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return lit * 0.25;
+    float z = p.z - mix(0.0025, 0.0006, ndl);
+    vec2 t = uShadowTexel * 0.5;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), z)));
 }
 
 void main() {
@@ -99,33 +100,34 @@ void main() {
 
 inline constexpr const char* kDepthFragment = R"(
 precision highp float;
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(1.0); }
+void main() {}
 )";
 
+// The sky: each pixel's view direction from the far and near points under it. Those points are
+// linear in screen position before the divide, so the vertices carry them and pixels only divide.
 inline constexpr const char* kSkyVertex = R"(
 precision highp float;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec4 vFar;
+in vec4 vNear;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uBottom, pow(-h, 0.6));
     oColor = vec4(c, 1.0);

@@ -128,11 +128,13 @@ void Gui::BeginScrollView(const Rect& position, glm::vec2& scrollPosition, const
     if (it == s.reported.end() || it->second != scrollPosition)
         ImGui::SetNextWindowScroll(
             ImVec2(std::max(0.0f, scrollPosition.x), std::max(0.0f, scrollPosition.y)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    // A small inset for labels that flow one under the other; labels placed by rect ignore it.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 3));
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 10);
     ImGui::BeginChild(ImGui::GetID(("##scroll" + std::to_string(id)).c_str()),
                       ImVec2(std::max(1.0f, position.width), std::max(1.0f, position.height)), false,
-                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
+                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground |
+                          ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar(2);
     scrollPosition = {ImGui::GetScrollX(), ImGui::GetScrollY()};
     s.reported[id] = scrollPosition;

@@ -2,7 +2,8 @@
 // Triangle geometry in the engine's space (y up, +z forward, left-handed): positions, normals,
 // texture coordinates and indices. Front faces wind clockwise seen from outside (the renderer's
 // one conversion to GL's frame turns that into GL's counter-clockwise). Code may edit a mesh (the
-// bend deformer does); MarkChanged() after an edit makes the renderer upload it again.
+// bend deformer does): after an edit, RecalculateBounds() keeps culling right and MarkChanged()
+// makes the renderer upload it again.
 //
 // The primitives each fit the unit cube around the origin: Box 1 x 1 x 1; Sphere of diameter 1;
 // Cylinder and Cone of diameter 1 and height 1 along y (the cone's tip up); Torus lying in the

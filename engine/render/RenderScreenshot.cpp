@@ -1,6 +1,5 @@
 #include "engine/render/RenderScreenshot.h"
 
-#include "engine/io/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
@@ -27,6 +26,7 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     std::string why;
     if (!window.Open(wo, &why)) return fail(why);
     Renderer& renderer = world.GetSystem<Renderer>();
+    const std::shared_ptr<RenderDevice> previous = renderer.attachedDevice();
     window.Attach(world);
     double clock = 0;
     for (int frame = 0; frame < frames; ++frame) {
@@ -38,7 +38,7 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
         if (world.quitRequested()) break;
     }
     bool ok = window.SaveScreenshot(pngPath, &why);
-    renderer.SetDevice(nullptr);
+    renderer.SetDevice(previous);
     window.Close();
     if (!ok) return fail(why);
     return true;

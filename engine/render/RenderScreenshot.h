@@ -20,9 +20,10 @@ struct ScreenshotOptions {
 };
 
 // Each frame: window events are polled, the world ticked (which applies the queued input) and the
-// frame presented. The world's renderer draws into the window for the run and turns headless
-// again afterwards; a world that quits stops the run early, with its last frame written. False with
-// a message when the window cannot open, frames is below 1, or the file cannot be written.
+// frame presented. The world's renderer draws into the window for the run and gets its previous
+// device (or none) back afterwards; a world that quits stops the run early, with its last frame
+// written. False with a message when the window cannot open, frames is below 1, or the file cannot
+// be written.
 bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
                       const ScreenshotOptions& options = {});
 

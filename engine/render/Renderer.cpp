@@ -147,7 +147,10 @@ void Renderer::Render() {
 
 void Renderer::GuiPass(const std::function<void()>& drawAll) {
     RenderDevice& d = device();
-    if (m_frameOpen) d.DrawOverlay(m_overlay);
+    if (m_frameOpen) {
+        d.DrawOverlay(m_overlay);
+        if (!m_topmost.empty()) d.DrawOverlay(m_topmost);
+    }
     d.GuiPass(drawAll);
     if (m_frameOpen) {
         d.EndFrame();
@@ -158,6 +161,7 @@ void Renderer::GuiPass(const std::function<void()>& drawAll) {
 
 void Renderer::EndFrame() {
     m_overlay.Clear();
+    m_topmost.Clear();
     const double now = Time::timeAsDouble();
     const bool headless = !drawsPixels();
     std::erase_if(m_lines, [&](const Line& l) { return (l.drawn || headless) && l.expires <= now; });
@@ -171,6 +175,11 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         static_cast<float>(std::max(1, drawableSize.x)) / static_cast<float>(std::max(1, drawableSize.y));
     view.view = camera.viewMatrix();
     view.projection = camera.projectionMatrix(aspect);
+    if (m_viewOffset != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
+        // A shift of the finished picture, in pixels (the simulated vibration shakes the view).
+        glm::vec2 ndc = 2.0f * m_viewOffset / glm::vec2(drawableSize);
+        view.projection = glm::translate(glm::mat4(1.0f), glm::vec3(ndc, 0.0f)) * view.projection;
+    }
     view.cameraPosition = ct->position();
     view.cameraRight = ct->right();
     view.cameraUp = ct->up();

@@ -34,10 +34,16 @@ public:
     // weak hold: when the device goes (its window closed), rendering turns headless.
     void SetDevice(const std::shared_ptr<RenderDevice>& device);
     RenderDevice& device() const;
+    // The device set with SetDevice while it lives, else null.
+    std::shared_ptr<RenderDevice> attachedDevice() const { return m_device.lock(); }
     bool drawsPixels() const { return device().drawsPixels(); }
 
     // The screen-space list the UI fills each frame; drawn over the 3D scene, emptied after the frame.
     DrawList2D& overlay() { return m_overlay; }
+    // Shifts the 3D picture by this many pixels (the simulated vibration's shake of the view).
+    void SetViewOffset(glm::vec2 pixels) { m_viewOffset = pixels; }
+    // Drawn after the overlay, over everything the game shows (the simulated phone's ad overlays).
+    DrawList2D& topmost() { return m_topmost; }
 
     // A debug line in world space, drawn by every camera for `duration` seconds of game time (0: the
     // next frame drawn), over everything when depthTest is false.
@@ -118,6 +124,8 @@ private:
     std::vector<TrailRenderer*> m_trails;
     std::vector<Line> m_lines;
     DrawList2D m_overlay;
+    DrawList2D m_topmost;
+    glm::vec2 m_viewOffset{0.0f};
     RenderView m_view;
     Stats m_stats;
     bool m_instancing = true;

@@ -26,6 +26,7 @@ struct Window::Impl {
     bool focus = true;
     bool minimized = false;
     bool pointerDown = false;
+    glm::vec2 pointer{0.0f};  // last pointer position queued, drawable pixels
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     uint64_t nextFrame = 0;  // performance-counter time the next frame may be shown
@@ -68,6 +69,10 @@ struct Window::Impl {
         videoInitialised = false;
     }
     bool TryOpen(const WindowOptions& o, std::string* error);
+    void QueuePointer(InputEvent::Type type, glm::vec2 at) {
+        pointer = at;
+        Input::Queue({type, at, KeyCode::None, {}});
+    }
 };
 
 namespace {
@@ -101,10 +106,6 @@ KeyCode MapKey(SDL_Keycode key) {
         default:
             return KeyCode::None;
     }
-}
-
-void QueuePointer(InputEvent::Type type, glm::vec2 at) {
-    Input::Queue({type, at, KeyCode::None, {}});
 }
 
 }  // namespace
@@ -141,6 +142,7 @@ bool Window::Impl::TryOpen(const WindowOptions& o, std::string* error) {
         Destroy();
         return false;
     }
+    device->SetMakeCurrent([w = window, c = context] { SDL_GL_MakeCurrent(w, c); });
     options = o;
     focus = true;
     minimized = false;
@@ -209,6 +211,10 @@ WindowEvents Window::Poll() {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         w.focus = false;
                         events.focusLost = true;
+                        // The release may never arrive: lift the finger where it was.
+                        if (w.pointerDown || w.fingerDown)
+                            w.QueuePointer(InputEvent::Type::Release, w.pointer);
+                        w.pointerDown = w.fingerDown = false;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         w.focus = true;
@@ -235,21 +241,21 @@ WindowEvents Window::Poll() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || w.fingerDown)
                     break;
                 w.pointerDown = true;
-                QueuePointer(InputEvent::Type::Press,
-                             w.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                w.QueuePointer(InputEvent::Type::Press,
+                               w.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                     !w.pointerDown)
                     break;
                 w.pointerDown = false;
-                QueuePointer(InputEvent::Type::Release,
-                             w.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                w.QueuePointer(InputEvent::Type::Release,
+                               w.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || w.fingerDown) break;
-                QueuePointer(InputEvent::Type::Move,
-                             w.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                w.QueuePointer(InputEvent::Type::Move,
+                               w.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL:
                 Gui::AddMouseWheel(e.wheel.preciseY, e.wheel.preciseX);
@@ -264,11 +270,11 @@ WindowEvents Window::Poll() {
                     if (w.fingerDown || w.pointerDown) break;
                     w.fingerDown = true;
                     w.finger = e.tfinger.fingerId;
-                    QueuePointer(InputEvent::Type::Press, at);
+                    w.QueuePointer(InputEvent::Type::Press, at);
                 } else if (w.fingerDown && e.tfinger.fingerId == w.finger) {
                     if (e.type == SDL_FINGERUP) w.fingerDown = false;
-                    QueuePointer(e.type == SDL_FINGERUP ? InputEvent::Type::Release : InputEvent::Type::Move,
-                                 at);
+                    w.QueuePointer(
+                        e.type == SDL_FINGERUP ? InputEvent::Type::Release : InputEvent::Type::Move, at);
                 }
                 break;
             }

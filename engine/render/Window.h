@@ -9,7 +9,7 @@
 //     engine::Window window;
 //     if (!window.Open({}, &error)) ...;
 //     window.Attach(world);  // the world's renderer draws into this window
-//     while (...) { auto events = window.Poll(); Input::BeginFrame(); world.Tick(...); window.Present(); }
+//     while (...) { auto events = window.Poll(); world.Tick(...); window.Present(); }  // Tick applies input
 
 #include <cstdint>
 #include <glm/glm.hpp>

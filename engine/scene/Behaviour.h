@@ -2,8 +2,8 @@
 // A component with per-frame hooks: start, update, after-update, physics callbacks, the
 // immediate-mode GUI pass, application pause and quit. It can host resumable routines.
 
-#include "engine/scene/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 namespace engine {
 
@@ -12,6 +12,8 @@ struct Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_isBehaviour = true; }
+
     // Starts a routine hosted by this behaviour: it runs at once up to its first wait, then resumes
     // under the engine. It stops when it ends, when this behaviour is destroyed or its object is
     // deactivated, or when stopped here.

@@ -8,12 +8,16 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_gameObject ? m_gameObject->transform() : nullptr;
+}
 
-World* Component::world() const { return m_gameObject ? m_gameObject->world() : nullptr; }
+World* Component::world() const {
+    return m_gameObject ? m_gameObject->world() : nullptr;
+}
 
 std::string_view Component::TypeName() const {
-    const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*this)));
+    const ComponentType* type = ComponentRegistry::Of(*this);
     return type ? std::string_view(type->name) : std::string_view("?");
 }
 

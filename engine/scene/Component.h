@@ -41,8 +41,12 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Behaviours get the per-frame hooks (set by Behaviour's constructor; cheaper than a cast).
+    bool isBehaviour() const { return m_isBehaviour; }
+
 protected:
     Component() = default;
+    bool m_isBehaviour = false;
 
 private:
     friend class GameObject;

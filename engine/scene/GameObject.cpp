@@ -13,7 +13,8 @@ GameObject::GameObject(std::string name) : m_name(std::move(name)) {
 
 GameObject::~GameObject() {
     // Components go first (they may read their object while being torn down), the transform last.
-    while (m_components.size() > 1) m_components.pop_back();
+    while (m_components.size() > 1)
+        m_components.pop_back();
     m_components.clear();
 }
 
@@ -50,7 +51,8 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     changed.push_back(this);
-    for (Transform* child : m_transform->children()) child->gameObject()->CollectActiveChanges(now, changed);
+    for (Transform* child : m_transform->children())
+        child->gameObject()->CollectActiveChanges(now, changed);
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
@@ -58,12 +60,14 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     std::vector<GameObject*> changed;
     CollectActiveChanges(parentActive, changed);
     if (!m_world) return;
-    for (GameObject* go : changed) m_world->OnActiveChanged(go, go->m_activeInHierarchy);
+    for (GameObject* go : changed)
+        m_world->OnActiveChanged(go, go->m_activeInHierarchy);
 }
 
 std::string GameObject::Path() const {
     std::string path = m_name;
-    for (Transform* t = m_transform->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    for (Transform* t = m_transform->parent(); t; t = t->parent())
+        path = t->gameObject()->name() + "/" + path;
     return path;
 }
 

@@ -123,9 +123,11 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !m_activeInHierarchy) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : m_transform->children()) {
-        for (T* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     }
     return out;
 }

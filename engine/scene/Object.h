@@ -40,8 +40,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_id(object ? object->id() : ObjectId{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_id(other.get() ? other.get()->id() : ObjectId{}) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : m_id(other.get() ? other.get()->id() : ObjectId{}) {}
 
     T* get() const { return static_cast<T*>(Object::Resolve(m_id)); }
     T* operator->() const { return get(); }

@@ -1,5 +1,6 @@
 #include "engine/scene/Reflect.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/scene/Transform.h"
@@ -14,7 +15,8 @@ void ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx
     if (!j.is_array() || static_cast<int>(j.size()) != count)
         ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
     for (int i = 0; i < count; ++i) {
-        if (!j[i].is_number()) ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
+        if (!j[i].is_number())
+            ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
         out[i] = j[i].get<float>();
     }
 }
@@ -39,7 +41,8 @@ void ReadRotation(const nlohmann::json& j, glm::quat& out, LoadContext& ctx) {
 void ReadColor(const nlohmann::json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ThrowLoadError(ctx, "expected a colour \"#RRGGBB\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ThrowLoadError(ctx, "expected a colour \"#RRGGBB\"");
         auto hex = [&](size_t at) {
             int v = 0;
             for (size_t k = at; k < at + 2; ++k) {
@@ -69,8 +72,12 @@ void ReadColor(const nlohmann::json& j, Color& out, LoadContext& ctx) {
 
 thread_local const GameObject* g_dumpRoot = nullptr;
 
-DumpRootScope::DumpRootScope(const GameObject* root) : m_previous(g_dumpRoot) { g_dumpRoot = root; }
-DumpRootScope::~DumpRootScope() { g_dumpRoot = m_previous; }
+DumpRootScope::DumpRootScope(const GameObject* root) : m_previous(g_dumpRoot) {
+    g_dumpRoot = root;
+}
+DumpRootScope::~DumpRootScope() {
+    g_dumpRoot = m_previous;
+}
 
 std::string DumpRefPath(const Object* target) {
     const GameObject* go = dynamic_cast<const GameObject*>(target);
@@ -92,6 +99,7 @@ namespace {
 struct Registry {
     std::map<std::string, ComponentType, std::less<>> byName;
     std::unordered_map<std::type_index, const ComponentType*> byType;
+    std::unordered_map<const std::type_info*, const ComponentType*> byInfo;  // cache of byType
 };
 
 Registry& TheRegistry() {
@@ -118,6 +126,38 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
     Registry& r = TheRegistry();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : &it->second;
+}
+
+const ComponentType* ComponentRegistry::Of(const Component& component) {
+    // A small direct-mapped cache in front of the map: clones ask for the same few types in turn.
+    struct Slot {
+        const std::type_info* info = nullptr;
+        const ComponentType* type = nullptr;
+    };
+    static Slot cache[16];
+    const std::type_info* info = &typeid(component);
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(info) >> 4) & 15];
+    if (slot.info == info) return slot.type;
+    Registry& r = TheRegistry();
+    const ComponentType* type;
+    if (auto it = r.byInfo.find(info); it != r.byInfo.end()) {
+        type = it->second;
+    } else {
+        type = Find(std::type_index(*info));
+        if (type) r.byInfo.emplace(info, type);  // unregistered types may register later
+    }
+    if (type) slot = Slot{info, type};
+    return type;
+}
+
+void CloneMap::Seal() {
+    std::sort(m_pairs.begin(), m_pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+Object* CloneMap::Find(const Object* source) const {
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), source,
+                               [](const auto& p, const Object* s) { return p.first < s; });
+    return it != m_pairs.end() && it->first == source ? it->second : nullptr;
 }
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) {

@@ -38,7 +38,9 @@ struct LoadError {
 };
 
 template <class T>
-concept HasFields = requires(T& t, int& visitor) { t.Fields(visitor); };
+concept HasFields = requires(T& t, int& visitor) {
+    t.Fields(visitor);
+};
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -55,8 +57,8 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 // References found while loading, set once the whole tree exists.
 struct PendingRef {
-    std::string path;      // inside the template or scene
-    std::string jsonPath;  // for errors
+    std::string path;                            // inside the template or scene
+    std::string jsonPath;                        // for errors
     std::function<bool(Object* target)> assign;  // false when the target has the wrong type
 };
 
@@ -65,8 +67,18 @@ struct LoadContext {
     std::vector<PendingRef>* refs = nullptr;
 };
 
-// Maps objects and components of a cloned tree to their copies.
-using CloneMap = std::unordered_map<const Object*, Object*>;
+// Maps objects and components of a cloned tree to their copies: filled, sealed once, then looked up.
+class CloneMap {
+public:
+    void reserve(size_t n) { m_pairs.reserve(n); }
+    void Add(const Object* source, Object* copy) { m_pairs.emplace_back(source, copy); }
+    void Seal();
+    // The copy of a source object, or null when it lies outside the cloned tree.
+    Object* Find(const Object* source) const;
+
+private:
+    std::vector<std::pair<const Object*, Object*>> m_pairs;
+};
 
 // Assigns a resolved object to a Ref<T>: a game object, or the T on it.
 template <class T>
@@ -122,7 +134,8 @@ void ReadValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ThrowLoadError(ctx, "expected an integer");
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
-            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) ThrowLoadError(ctx, "integer out of range");
+            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                ThrowLoadError(ctx, "integer out of range");
             out = static_cast<T>(v);
         } else {
             auto v = j.get<int64_t>();
@@ -167,7 +180,8 @@ void ReadValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
         }
         if (!j.is_string()) ThrowLoadError(ctx, "expected a resource path");
         std::string path = j.get<std::string>();
-        if (!path.empty() && !Resources::IsSafePath(path)) ThrowLoadError(ctx, "refused resource path \"" + path + "\"");
+        if (!path.empty() && !Resources::IsSafePath(path))
+            ThrowLoadError(ctx, "refused resource path \"" + path + "\"");
         out = T(std::move(path));
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) ThrowLoadError(ctx, "expected an array");
@@ -212,15 +226,15 @@ template <class T>
 void CopyValue(T& dst, const T& src, const CloneMap& map) {
     if constexpr (IsRef<T>::value) {
         Object* target = src.get();
-        auto it = target ? map.find(target) : map.end();
-        if (it != map.end()) {
-            dst = T(static_cast<typename std::remove_pointer_t<decltype(src.get())>*>(it->second));
+        if (Object* copy = target ? map.Find(target) : nullptr) {
+            dst = T(static_cast<typename std::remove_pointer_t<decltype(src.get())>*>(copy));
         } else {
             dst = src;
         }
     } else if constexpr (IsVector<T>::value) {
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) CopyValue(dst[i], src[i], map);
+        for (size_t i = 0; i < src.size(); ++i)
+            CopyValue(dst[i], src[i], map);
     } else if constexpr (HasFields<T> && !std::is_base_of_v<Component, T>) {
         FieldCopier copier{reinterpret_cast<char*>(&dst), reinterpret_cast<const char*>(&src), map};
         dst.Fields(copier);
@@ -278,7 +292,8 @@ nlohmann::json DumpValue(const T& value) {
         return value.path();
     } else if constexpr (IsVector<T>::value) {
         nlohmann::json arr = nlohmann::json::array();
-        for (const auto& v : value) arr.push_back(DumpValue(v));
+        for (const auto& v : value)
+            arr.push_back(DumpValue(v));
         return arr;
     } else if constexpr (HasFields<T>) {
         nlohmann::json obj = nlohmann::json::object();
@@ -305,6 +320,8 @@ class ComponentRegistry {
 public:
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
+    // The type of a component object (cached by its type's identity: cheap on hot paths).
+    static const ComponentType* Of(const Component& component);
     static bool Add(ComponentType type);
 
     template <class T>
@@ -324,8 +341,8 @@ public:
         t.copy = [](Component& dst, const Component& src, const CloneMap& map) {
             T& d = static_cast<T&>(dst);
             if constexpr (HasFields<T>) {
-                FieldCopier copier{reinterpret_cast<char*>(&d), reinterpret_cast<const char*>(&static_cast<const T&>(src)),
-                                   map};
+                FieldCopier copier{reinterpret_cast<char*>(&d),
+                                   reinterpret_cast<const char*>(&static_cast<const T&>(src)), map};
                 d.Fields(copier);
             }
             if constexpr (requires { d.AfterFieldsLoaded(); }) d.AfterFieldsLoaded();
@@ -341,10 +358,12 @@ public:
 };
 
 // Registers a component type under its class name, for templates; in one .cpp file per type.
-#define ENGINE_COMPONENT(T) \
-    static const bool engine_component_registered_##T [[maybe_unused]] = ::engine::ComponentRegistry::Register<T>(#T)
+#define ENGINE_COMPONENT(T)                                              \
+    static const bool engine_component_registered_##T [[maybe_unused]] = \
+        ::engine::ComponentRegistry::Register<T>(#T)
 // The same under another name (a namespaced class, "Assets.Script.Common.Ads.VQ_AdsManager").
-#define ENGINE_COMPONENT_NAMED(T, NAME, ID) \
-    static const bool engine_component_registered_##ID [[maybe_unused]] = ::engine::ComponentRegistry::Register<T>(NAME)
+#define ENGINE_COMPONENT_NAMED(T, NAME, ID)                               \
+    static const bool engine_component_registered_##ID [[maybe_unused]] = \
+        ::engine::ComponentRegistry::Register<T>(NAME)
 
 }  // namespace engine

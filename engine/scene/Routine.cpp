@@ -56,7 +56,9 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
-RoutineRunner::~RoutineRunner() { StopAll(); }
+RoutineRunner::~RoutineRunner() {
+    StopAll();
+}
 
 RoutineHandle RoutineRunner::Start(Routine routine, ObjectId host) {
     auto state = std::make_shared<RoutineState>();
@@ -112,11 +114,15 @@ void RoutineRunner::StopAll() {
 bool RoutineRunner::IsDue(const RoutineState& state, double gameTime) const {
     const RoutineWait& wait = state.coroutine.promise().wait;
     switch (wait.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::Seconds: return gameTime >= wait.resumeAt;
-        case RoutineWait::Kind::EndOfFrame: return false;
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::Seconds:
+            return gameTime >= wait.resumeAt;
+        case RoutineWait::Kind::EndOfFrame:
+            return false;
         case RoutineWait::Kind::Until:
-        case RoutineWait::Kind::Routine: return !wait.condition || wait.condition();
+        case RoutineWait::Kind::Routine:
+            return !wait.condition || wait.condition();
     }
     return false;
 }
@@ -142,7 +148,9 @@ void RoutineRunner::ResumeFramePass(double gameTime) {
 }
 
 void RoutineRunner::ResumeEndOfFramePass() {
-    ResumePass([](const RoutineState& s) { return s.coroutine.promise().wait.kind == RoutineWait::Kind::EndOfFrame; });
+    ResumePass([](const RoutineState& s) {
+        return s.coroutine.promise().wait.kind == RoutineWait::Kind::EndOfFrame;
+    });
 }
 
 void RoutineRunner::Compact() {

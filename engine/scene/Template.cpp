@@ -8,11 +8,13 @@
 
 namespace engine {
 
-Template::Template(std::string path, ObjectTree tree) : Asset(Kind, std::move(path)), m_tree(std::move(tree)) {}
+Template::Template(std::string path, ObjectTree tree)
+    : Asset(Kind, std::move(path)), m_tree(std::move(tree)) {}
 
 Template::~Template() {
     // Children before parents.
-    while (!m_tree.objects.empty()) m_tree.objects.pop_back();
+    while (!m_tree.objects.empty())
+        m_tree.objects.pop_back();
 }
 
 namespace {
@@ -25,8 +27,8 @@ struct FieldNames {
     }
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",  "layer",      "active",  "position",
-                                                         "rotation", "scale", "components", "children"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "layer", "active",     "position",
+                                                        "rotation", "scale", "components", "children"};
 
 struct Builder {
     ObjectTree tree;
@@ -46,7 +48,8 @@ struct Builder {
             if (auto it = p.json->find("children"); it != p.json->end()) {
                 LoadContext ctx{p.path + "/children", nullptr};
                 if (!it->is_array()) ThrowLoadError(ctx, "expected an array");
-                for (size_t i = 0; i < it->size(); ++i) queue.push_back({&(*it)[i], p.path + "/children/" + std::to_string(i), go});
+                for (size_t i = 0; i < it->size(); ++i)
+                    queue.push_back({&(*it)[i], p.path + "/children/" + std::to_string(i), go});
             }
         }
     }
@@ -113,7 +116,8 @@ struct Builder {
         auto typeIt = j.find("type");
         if (typeIt == j.end() || !typeIt->is_string()) ThrowLoadError(ctx, "a component needs a \"type\"");
         std::string typeName = typeIt->get<std::string>();
-        if (typeName == "Transform") ThrowLoadError(ctx, "the transform is given by the object's position, rotation and scale");
+        if (typeName == "Transform")
+            ThrowLoadError(ctx, "the transform is given by the object's position, rotation and scale");
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type || !type->create) ThrowLoadError(ctx, "unknown component type \"" + typeName + "\"");
         std::unique_ptr<Component> component = type->create();
@@ -122,7 +126,8 @@ struct Builder {
         known.names = {"type", "enabled"};
         nlohmann::json names = nlohmann::json::object();
         type->dump(*component, names);
-        for (auto it = names.begin(); it != names.end(); ++it) known.names.insert(it.key());
+        for (auto it = names.begin(); it != names.end(); ++it)
+            known.names.insert(it.key());
         std::string base = ctx.jsonPath;
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!known.names.count(it.key())) {
@@ -182,7 +187,8 @@ bool ResolveRefs(Builder& b, GameObject* start, const std::string& label, std::s
 
 nlohmann::json DumpSubtree(const GameObject& object);
 
-std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label, std::string* error) {
+std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label,
+                                        std::string* error) {
     Builder b;
     try {
         b.BuildTrees({{&json, "", nullptr}});
@@ -194,7 +200,8 @@ std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::s
     return std::move(b.tree);
 }
 
-std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::string& label, std::string* error) {
+std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::string& label,
+                                      std::string* error) {
     ParsedScene scene;
     Builder b;
     try {
@@ -216,7 +223,8 @@ std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::str
                     index = std::stoi(l.key());
                 } catch (...) {
                 }
-                if (index < 8 || index > 31 || !l->is_string()) ThrowLoadError(ctx, "expected a layer 8 to 31 and a name");
+                if (index < 8 || index > 31 || !l->is_string())
+                    ThrowLoadError(ctx, "expected a layer 8 to 31 and a name");
                 scene.layers.emplace_back(index, l->get<std::string>());
                 Layers::Project().SetName(index, l->get<std::string>());
             }
@@ -225,7 +233,8 @@ std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::str
         ctx.jsonPath = "/objects";
         if (objects == json.end() || !objects->is_array()) ThrowLoadError(ctx, "expected an array");
         std::vector<Builder::Pending> tops;
-        for (size_t i = 0; i < objects->size(); ++i) tops.push_back({&(*objects)[i], "/objects/" + std::to_string(i), nullptr});
+        for (size_t i = 0; i < objects->size(); ++i)
+            tops.push_back({&(*objects)[i], "/objects/" + std::to_string(i), nullptr});
         b.BuildTrees(std::move(tops));
     } catch (const LoadError& e) {
         if (error) *error = label + ": " + e.jsonPath + ": " + e.message;
@@ -263,7 +272,8 @@ nlohmann::json DumpSubtree(const GameObject& object) {
     }
     if (!components.empty()) j["components"] = std::move(components);
     nlohmann::json children = nlohmann::json::array();
-    for (Transform* child : t->children()) children.push_back(DumpSubtree(*child->gameObject()));
+    for (Transform* child : t->children())
+        children.push_back(DumpSubtree(*child->gameObject()));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }
@@ -272,22 +282,23 @@ void RegisterTemplateLoader() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Resources::RegisterLoader(AssetKind::Template, {"json"},
-                              [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-                                  if (json.is_discarded()) {
-                                      Log::Error(file.string() + ": not valid JSON");
-                                      return nullptr;
-                                  }
-                                  std::string error;
-                                  std::optional<ObjectTree> tree = ParseTemplate(json, file.string(), &error);
-                                  if (!tree) {
-                                      Log::Error(error);
-                                      return nullptr;
-                                  }
-                                  return std::make_shared<Template>(path, std::move(*tree));
-                              });
+    Resources::RegisterLoader(
+        AssetKind::Template, {"json"},
+        [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
+            std::ifstream in(file, std::ios::binary);
+            nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+            if (json.is_discarded()) {
+                Log::Error(file.string() + ": not valid JSON");
+                return nullptr;
+            }
+            std::string error;
+            std::optional<ObjectTree> tree = ParseTemplate(json, file.string(), &error);
+            if (!tree) {
+                Log::Error(error);
+                return nullptr;
+            }
+            return std::make_shared<Template>(path, std::move(*tree));
+        });
 }
 
 }  // namespace engine

@@ -39,8 +39,10 @@ struct ParsedScene {
 };
 
 // Builds a tree from a template's JSON. `label` names the file in errors.
-std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label, std::string* error);
-std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::string& label, std::string* error);
+std::optional<ObjectTree> ParseTemplate(const nlohmann::json& json, const std::string& label,
+                                        std::string* error);
+std::optional<ParsedScene> ParseScene(const nlohmann::json& json, const std::string& label,
+                                      std::string* error);
 
 // Writes an object tree as template JSON (debug dumps; loading it gives the same tree back).
 nlohmann::json DumpObject(const GameObject& object);

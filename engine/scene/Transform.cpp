@@ -74,8 +74,12 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
@@ -99,7 +103,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return const_cast<Transform*>(t);
 }
 
@@ -153,10 +158,13 @@ void Transform::MarkDirty() {
     m_dirty = true;
     ++m_worldVersion;
     ++GameObject::s_editStamp;
-    for (Transform* child : m_children) child->MarkDirty();
+    for (Transform* child : m_children)
+        child->MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(m_localRotation);
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     m_localPosition = p;
@@ -173,7 +181,9 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (m_dirty) {
@@ -200,7 +210,9 @@ glm::vec3 Transform::lossyScale() const {
     return m_parent->lossyScale() * m_localScale;
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
@@ -212,7 +224,9 @@ void Transform::SetRotation(const glm::quat& q) {
     MarkDirty();
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));

@@ -15,7 +15,15 @@ namespace engine {
 
 namespace {
 
-World* g_current = nullptr;
+// Live worlds in the order they were made; the current one is the last (any order of destruction).
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*>* worlds = new std::vector<World*>;
+    return *worlds;
+}
+
+Behaviour* AsBehaviour(Component* c) {
+    return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
 
 constexpr int64_t kTicksPerSecond = 192000;  // 1/60, 1/64, 1/30 and 0.02 s are whole numbers of ticks
 constexpr int64_t kFixedStepTicks = kTicksPerSecond / 50;
@@ -24,8 +32,7 @@ constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
 World::World() {
-    m_previousCurrent = g_current;
-    g_current = this;
+    LiveWorlds().push_back(this);
     RegisterTemplateLoader();
     m_routines.SetHostFilter([](ObjectId host) {
         auto* c = dynamic_cast<Component*>(Object::Resolve(host));
@@ -40,11 +47,14 @@ World::~World() {
     m_pendingStart.clear();
     m_systems.clear();
     m_roots.clear();
-    while (!m_objects.empty()) m_objects.pop_back();
-    if (g_current == this) g_current = m_previousCurrent;
+    while (!m_objects.empty())
+        m_objects.pop_back();
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+}
 
 // ---- Creation ------------------------------------------------------------------------------------
 
@@ -58,18 +68,20 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Register(GameObject* object) {
     object->m_world = this;
-    for (auto& c : object->m_components) RegisterComponent(c.get());
+    for (auto& c : object->m_components)
+        RegisterComponent(c.get());
 }
 
 void World::RegisterComponent(Component* component) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (auto* b = AsBehaviour(component)) {
         b->m_listIndex = m_behaviours.size();
         m_behaviours.push_back(b);
     }
 }
 
 void World::Unlist(Behaviour* b) {
-    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b) m_behaviours[b->m_listIndex] = nullptr;
+    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b)
+        m_behaviours[b->m_listIndex] = nullptr;
     b->m_pendingStart = false;  // its entry in the start list no longer resolves
 }
 
@@ -100,7 +112,8 @@ std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
             Transform* p = go->m_transform->parent();
             bool pActive = go == root ? parentActive : p->gameObject()->m_activeInHierarchy;
             go->m_activeInHierarchy = pActive && go->m_activeSelf;
-            for (auto it = go->m_transform->m_children.rbegin(); it != go->m_transform->m_children.rend(); ++it)
+            for (auto it = go->m_transform->m_children.rbegin(); it != go->m_transform->m_children.rend();
+                 ++it)
                 stack.push_back((*it)->gameObject());
         }
     }
@@ -111,11 +124,13 @@ std::vector<GameObject*> World::Adopt(ObjectTree tree, Transform* parent) {
             GameObject* go = stack.back();
             stack.pop_back();
             order.push_back(go);
-            for (auto it = go->m_transform->m_children.rbegin(); it != go->m_transform->m_children.rend(); ++it)
+            for (auto it = go->m_transform->m_children.rbegin(); it != go->m_transform->m_children.rend();
+                 ++it)
                 stack.push_back((*it)->gameObject());
         }
     }
-    for (GameObject* go : order) Register(go);
+    for (GameObject* go : order)
+        Register(go);
     for (GameObject* go : order) {
         if (go->m_activeInHierarchy) Awaken(go);
     }
@@ -144,7 +159,7 @@ void World::EnableComponent(Component* component) {
     if (!go->m_activeInHierarchy || go->m_destroyPending) return;
     component->m_onEnabledCalled = true;
     component->OnEnable();
-    if (auto* b = dynamic_cast<Behaviour*>(component); b && !b->m_started && !b->m_pendingStart) {
+    if (auto* b = AsBehaviour(component); b && !b->m_started && !b->m_pendingStart) {
         b->m_pendingStart = true;
         m_pendingStart.push_back(b->id());
     }
@@ -167,7 +182,7 @@ void World::OnActiveChanged(GameObject* object, bool nowActive) {
         } else {
             if (object->m_activeInHierarchy) return;
             DisableComponent(c);
-            if (dynamic_cast<Behaviour*>(c)) m_routines.StopAllOf(c->id());
+            if (AsBehaviour(c)) m_routines.StopAllOf(c->id());
         }
     }
 }
@@ -202,19 +217,20 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         raw->m_layer = src->m_layer;
         raw->m_activeSelf = src->m_activeSelf;
         raw->m_activeInHierarchy = false;
-        map[src] = raw;
-        map[src->m_transform] = raw->m_transform;
+        map.Add(src, raw);
+        map.Add(src->m_transform, raw->m_transform);
         for (size_t i = 1; i < src->m_components.size(); ++i) {
             const Component* sc = src->m_components[i].get();
-            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)));
+            const ComponentType* type = ComponentRegistry::Of(*sc);
             if (!type || !type->create) {
-                Log::Error(std::string("cannot clone a component that is not registered: ") + typeid(*sc).name());
+                Log::Error(std::string("cannot clone a component that is not registered: ") +
+                           typeid(*sc).name());
                 continue;
             }
             std::unique_ptr<Component> dc = type->create();
             dc->m_gameObject = raw;
             dc->m_enabled = sc->m_enabled;
-            map[sc] = dc.get();
+            map.Add(sc, dc.get());
             raw->m_components.push_back(std::move(dc));
         }
         if (dstParent) {
@@ -226,9 +242,11 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         pairs.emplace_back(src, raw);
         tree.objects.push_back(std::move(dst));
         const auto& children = src->m_transform->m_children;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back((*it)->gameObject(), raw);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back((*it)->gameObject(), raw);
     }
     // Pass 2: the fields, with references into the source tree remapped.
+    map.Seal();
     for (auto& [src, dst] : pairs) {
         Transform* dt = dst->m_transform;
         const Transform* st = src->m_transform;
@@ -241,7 +259,7 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             Component* dc = dst->m_components[di].get();
             if (typeid(*sc) != typeid(*dc)) continue;
             ++di;
-            if (const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*sc)))) type->copy(*dc, *sc, map);
+            if (const ComponentType* type = ComponentRegistry::Of(*sc)) type->copy(*dc, *sc, map);
         }
     }
     GameObject* root = tree.roots.front();
@@ -257,7 +275,8 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
             rt->m_localPosition = parent->InverseTransformPoint(pos);
             rt->m_localRotation = glm::normalize(glm::inverse(parent->rotation()) * rot);
             glm::vec3 ps = parent->lossyScale();
-            rt->m_localScale = glm::vec3(ps.x ? scale.x / ps.x : 0, ps.y ? scale.y / ps.y : 0, ps.z ? scale.z / ps.z : 0);
+            rt->m_localScale =
+                glm::vec3(ps.x ? scale.x / ps.x : 0, ps.y ? scale.y / ps.y : 0, ps.z ? scale.z / ps.z : 0);
         } else {
             rt->m_localPosition = pos;
             rt->m_localRotation = rot;
@@ -279,7 +298,8 @@ void World::Destroy(GameObject* object) {
 void World::MarkDestroy(GameObject* object) {
     object->m_destroyPending = true;
     ++GameObject::s_editStamp;
-    for (Transform* child : object->m_transform->m_children) MarkDestroy(child->gameObject());
+    for (Transform* child : object->m_transform->m_children)
+        MarkDestroy(child->gameObject());
 }
 
 void World::Destroy(Component* component) {
@@ -313,7 +333,7 @@ void World::DestroyComponentNow(Component* component) {
     DisableComponent(component);
     if (component->m_awoken) component->OnDestroy();
     m_routines.StopAllOf(component->id());
-    if (auto* b = dynamic_cast<Behaviour*>(component)) Unlist(b);
+    if (auto* b = AsBehaviour(component)) Unlist(b);
     auto& list = go->m_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == component) {
@@ -325,13 +345,14 @@ void World::DestroyComponentNow(Component* component) {
 
 void World::DestroyNow(GameObject* object) {
     // Children first, then this object's components in reverse order, then the object.
-    while (!object->m_transform->m_children.empty()) DestroyNow(object->m_transform->m_children.back()->gameObject());
+    while (!object->m_transform->m_children.empty())
+        DestroyNow(object->m_transform->m_children.back()->gameObject());
     for (size_t i = object->m_components.size(); i-- > 1;) {
         Component* c = object->m_components[i].get();
         DisableComponent(c);
         if (c->m_awoken) c->OnDestroy();
         m_routines.StopAllOf(c->id());
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Unlist(b);
+        if (auto* b = AsBehaviour(c)) Unlist(b);
     }
     Transform* t = object->m_transform;
     if (t->m_parent) {
@@ -430,7 +451,8 @@ GameObject* World::Find(std::string_view path) const {
         if (!go->activeInHierarchy()) continue;
         if (PathEndsWith(go, names)) return go;
         const auto& children = go->transform()->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
     return nullptr;
 }
@@ -443,7 +465,8 @@ bool World::LoadScene(std::string_view resourcePath, std::string* error) {
         if (error) *error = message;
         return false;
     };
-    if (!Resources::IsSafePath(resourcePath)) return fail("refused scene path \"" + std::string(resourcePath) + "\"");
+    if (!Resources::IsSafePath(resourcePath))
+        return fail("refused scene path \"" + std::string(resourcePath) + "\"");
     std::filesystem::path file = Resources::Resolve(resourcePath, AssetKind::Template);
     if (file.empty()) return fail("scene not found: " + std::string(resourcePath));
     std::ifstream in(file, std::ios::binary);
@@ -461,7 +484,8 @@ bool World::LoadScene(std::string_view resourcePath, std::string* error) {
         MarkDestroy(root);
         DestroyNow(root);
     }
-    for (auto& [layer, name] : scene->layers) layers().SetName(layer, name);
+    for (auto& [layer, name] : scene->layers)
+        layers().SetName(layer, name);
     m_sceneName = std::string(resourcePath);
     Adopt(std::move(scene->tree));
     return true;
@@ -514,8 +538,10 @@ void World::Tick(double unscaledDelta, double realtime) {
         if (steps++ >= kMaxFixedStepsPerFrame) continue;  // a long stall drops steps rather than spiralling
         RunPendingStarts();
         ++m_fixedSteps;
-        for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->FixedStep(Time::fixedDeltaTime);
+        for (size_t s = 0; s < m_systems.size(); ++s)
+            m_systems[s]->FixedStep(Time::fixedDeltaTime);
     }
+    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->BeforeUpdate();
     RunPendingStarts();
 
     const size_t n = m_behaviours.size();
@@ -523,14 +549,16 @@ void World::Tick(double unscaledDelta, double realtime) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) b->Update();
     }
-    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->Animate(Time::deltaTime());
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->Animate(Time::deltaTime());
     m_routines.ResumeFramePass(Time::timeAsDouble());
     const size_t n2 = m_behaviours.size();
     for (size_t i = 0; i < n2; ++i) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) b->LateUpdate();
     }
-    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->Render();
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->Render();
     if (m_guiDriver) {
         m_guiDriver([this] { CallOnGUI(); });
     } else {
@@ -538,7 +566,8 @@ void World::Tick(double unscaledDelta, double realtime) {
     }
     m_routines.ResumeEndOfFramePass();
     FlushDestroyed();
-    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->EndFrame();
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->EndFrame();
     m_inFrame = false;
 }
 

@@ -3,10 +3,11 @@
 // the engine's fixed order, and hosts the systems (physics, rendering, animation) that other engine
 // modules attach.
 //
-// One frame (Tick): the clocks advance; queued input is applied; asynchronous loads requested earlier complete; pending starts;
-// the fixed physics steps (0.02 s each, from an integer accumulator, each preceded by pending starts);
-// pending starts; the per-frame updates; animators and tweens; routines; the after-update pass;
-// rendering and the immediate-mode GUI pass; end-of-frame routines; deferred destruction.
+// One frame (Tick): the clocks advance; queued input is applied; asynchronous loads requested earlier
+// complete; pending starts; the fixed physics steps (0.02 s each, from an integer accumulator, each preceded
+// by pending starts); the systems' before-update pass (the UI's pointer events); pending starts; the
+// per-frame updates; animators and tweens; routines; the after-update pass; rendering and the immediate-mode
+// GUI pass; end-of-frame routines; deferred destruction.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
+    // Runs once a frame after the input and the fixed steps, before the per-frame updates (the UI's
+    // pointer events go out here, so that the updates of the same frame see its taps).
+    virtual void BeforeUpdate() {}
     virtual void Animate(float /*dt*/) {}
     virtual void Render() {}
     // Runs at the end of the frame, after deferred destruction.
@@ -59,10 +63,12 @@ public:
     GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     // Clones an object or template tree into the world. With worldPositionStays the clone keeps the
     // source's world placement, else the source's local placement under the new parent.
-    GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr, bool worldPositionStays = true);
+    GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr,
+                            bool worldPositionStays = true);
     GameObject* Instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
-    GameObject* Instantiate(const Template& source, Transform* parent = nullptr, bool worldPositionStays = true);
+    GameObject* Instantiate(const Template& source, Transform* parent = nullptr,
+                            bool worldPositionStays = true);
     // Adds a tree built outside the world (the roots go under parent, or to the top).
     std::vector<GameObject*> Adopt(ObjectTree tree, Transform* parent = nullptr);
 
@@ -93,7 +99,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* root : m_roots) {
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive))
+                out.push_back(t);
         }
         return out;
     }
@@ -186,7 +193,6 @@ private:
     bool m_quitRequested = false;
     bool m_quitHooksRan = false;
     bool m_inFrame = false;
-    World* m_previousCurrent = nullptr;
 };
 
 }  // namespace engine

@@ -11,7 +11,9 @@ namespace peckish {
 
 ENGINE_COMPONENT(FPS);
 
-void FPS::Start() { timeleft = updateInterval; }
+void FPS::Start() {
+    timeleft = updateInterval;
+}
 
 void FPS::Update() {
     float dt = engine::Time::deltaTime();

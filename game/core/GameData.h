@@ -19,19 +19,19 @@ using ObjectRef = engine::Ref<engine::GameObject>;
 
 class GameData : public MonoSingleton<GameData> {
 public:
-    float MaxForce = 100;         // cap of a drag's launch force; lean divisor; power-launch base
-    float MinForce = 10;          // a release launches only above this force
-    float ForceMulti = 1;         // launch force per pixel of downward drag
-    float BallRotateMulti = 30;   // skin spin after launch: degrees/s per unit of force
+    float MaxForce = 100;        // cap of a drag's launch force; lean divisor; power-launch base
+    float MinForce = 10;         // a release launches only above this force
+    float ForceMulti = 1;        // launch force per pixel of downward drag
+    float BallRotateMulti = 30;  // skin spin after launch: degrees/s per unit of force
     float ShapeChangeYMulti = 0.02f;
     float ShapeChangeZMulti = 0.02f;
     float ShapeChangeRotMulti = 1;
-    float ChangeFovForce = 5;     // charging force above which the view widens and the bird shakes
-    float ChangeFovMulti = 1;     // degrees of field of view per unit of force above ChangeFovForce
-    float XShakeMulti = 0.2f;     // shake amplitude in degrees at full force
+    float ChangeFovForce = 5;  // charging force above which the view widens and the bird shakes
+    float ChangeFovMulti = 1;  // degrees of field of view per unit of force above ChangeFovForce
+    float XShakeMulti = 0.2f;  // shake amplitude in degrees at full force
     float ZShakeMulti = 0.2f;
     float ShakeRotMulti = 3;
-    float PowerForceMulti = 1.5f;  // a power launch adds MaxForce x this
+    float PowerForceMulti = 1.5f;   // a power launch adds MaxForce x this
     float MaxInterialForce = 2000;  // cap of the recoil stored when the beak sticks into wood
     std::vector<TemplateRef> BallSkins;
     ObjectRef LevelRoot;
@@ -55,8 +55,8 @@ public:
     std::vector<std::string> SkinPath;
     std::vector<TemplateRef> BGPrefabs;
     ObjectRef BGRoot;
-    int MAX_CONTINOUS_NUM = 8;        // cap of the coin-pickup streak
-    float ResetContinousTime = 3;     // seconds of the fail screen's continue countdown
+    int MAX_CONTINOUS_NUM = 8;     // cap of the coin-pickup streak
+    float ResetContinousTime = 3;  // seconds of the fail screen's continue countdown
 
     template <class V>
     void Fields(V& v) {

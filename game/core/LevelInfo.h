@@ -6,9 +6,9 @@
 namespace peckish {
 
 struct LevelInfo {
-    uint32_t LevelID = 0;        // level number the level was built for
-    float LevelHeight = 0;       // height reached by the built level
-    int32_t LevelType = 0;       // type from the level record (type 2 crumbles)
+    uint32_t LevelID = 0;           // level number the level was built for
+    float LevelHeight = 0;          // height reached by the built level
+    int32_t LevelType = 0;          // type from the level record (type 2 crumbles)
     int32_t LevelBonusGoldNum = 0;  // coins the chest pays at the end
 };
 

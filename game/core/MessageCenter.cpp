@@ -8,7 +8,9 @@
 
 namespace peckish {
 
-void MessageCenter::Initialize() { m_observers = std::make_unique<std::map<uint32_t, std::vector<IObserver*>>>(); }
+void MessageCenter::Initialize() {
+    m_observers = std::make_unique<std::map<uint32_t, std::vector<IObserver*>>>();
+}
 
 void MessageCenter::RegisterObserver(IObserver* observer) {
     if (!observer) return;
@@ -18,7 +20,8 @@ void MessageCenter::RegisterObserver(IObserver* observer) {
         engine::Log::Error("MessageCenter used before Initialize");
         return;
     }
-    for (uint32_t id : *ids) (*m_observers)[id].push_back(observer);
+    for (uint32_t id : *ids)
+        (*m_observers)[id].push_back(observer);
     observer->OnRegister();
 }
 

@@ -24,10 +24,10 @@ public:
     // When a level is prepared: [int score, int 0]; while the shown score counts up: [int shown score].
     static constexpr uint32_t GAME_SCORE = 4625;
     static constexpr uint32_t GAME_COIN = 4626;
-    static constexpr uint32_t GAME_GRADE = 4627;       // [int grade 1 Great / 2 Perfect, int combo]
-    static constexpr uint32_t GAME_GET_SCORE = 4628;   // [int points of this hit]
+    static constexpr uint32_t GAME_GRADE = 4627;          // [int grade 1 Great / 2 Perfect, int combo]
+    static constexpr uint32_t GAME_GET_SCORE = 4628;      // [int points of this hit]
     static constexpr uint32_t GAME_GET_FREE_COIN = 4640;  // [int coins just added]
-    static constexpr uint32_t GAME_NEW_RECORD = 4865;  // empty
+    static constexpr uint32_t GAME_NEW_RECORD = 4865;     // empty
     // [int 1 pressed or held / 0 released, float x, float y]; on release x and y are 1.0.
     static constexpr uint32_t GAME_TOUCH_MOVE = 8192;
 

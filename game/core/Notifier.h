@@ -13,7 +13,9 @@ public:
         if (!_msgCenter) _msgCenter = &MessageCenter::Instance();
         return *_msgCenter;
     }
-    void SendNotification(uint32_t msgId, const Payload& payload) { MsgCenter().SendNotification(msgId, payload); }
+    void SendNotification(uint32_t msgId, const Payload& payload) {
+        MsgCenter().SendNotification(msgId, payload);
+    }
 
 private:
     MessageCenter* _msgCenter = nullptr;

@@ -15,6 +15,8 @@ CoroutineManager* CoroutineManager::Instance() {
     return s_instance.get();
 }
 
-engine::RoutineHandle CoroutineManager::AddCoroutine(engine::Routine routine) { return StartCoroutine(std::move(routine)); }
+engine::RoutineHandle CoroutineManager::AddCoroutine(engine::Routine routine) {
+    return StartCoroutine(std::move(routine));
+}
 
 }  // namespace peckish

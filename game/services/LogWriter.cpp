@@ -38,8 +38,17 @@ LogWriter::~LogWriter() {
 }
 
 void LogWriter::Fail(std::string message) {
+    // The first failure is reported and the writer stops writing: a broken file is not retried line
+    // after line, and its reports cannot feed themselves.
     std::lock_guard<std::mutex> lock(m_queueLock);
-    m_failures.push_back(std::move(message));
+    if (m_failed) return;
+    m_failed = true;
+    m_failures.push_back(std::move(message) + "; the log file is no longer written");
+}
+
+bool LogWriter::failed() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_failed;
 }
 
 std::vector<std::string> LogWriter::TakeFailures() {
@@ -49,16 +58,24 @@ std::vector<std::string> LogWriter::TakeFailures() {
     return out;
 }
 
-void LogWriter::WriteLog(const std::string& msg, LogLevel) {
+void LogWriter::WriteLog(const std::string& msg, LogLevel level) {
+    WriteLog(msg, level, {});
+}
+
+void LogWriter::WriteLog(const std::string& msg, LogLevel, engine::StackTrace stack) {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
-        m_queue.push_back(msg);
+        // A worker that is writing or has lines waiting takes this one without being woken.
+        wake = m_queue.empty() && !m_busy;
+        m_queue.push_back(Line{msg, std::move(stack)});
     }
-    m_wake.notify_one();
+    if (wake) m_wake.notify_one();
 }
 
 void LogWriter::Write(const std::string& msg, LogLevel) {
     std::lock_guard<std::mutex> lock(_locker);
+    if (failed()) return;
     if (!_fs) {
         Fail("the log file is closed; a line was lost");
         return;
@@ -82,16 +99,29 @@ void LogWriter::Drain() {
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
 }
 
+void LogWriter::AppendStack(std::string& text, const engine::StackTrace& stack) {
+    // Lines come from a few call sites again and again: each return address is named once.
+    for (void* frame : stack.frames) {
+        auto it = m_symbols.find(frame);
+        if (it == m_symbols.end()) {
+            engine::StackTrace one{{frame}};
+            it = m_symbols.emplace(frame, one.Text()).first;
+        }
+        text += it->second;
+    }
+}
+
 void LogWriter::Run() {
     std::unique_lock<std::mutex> lock(m_queueLock);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty() && m_stop) return;
-        std::string line = std::move(m_queue.front());
+        Line line = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
         lock.unlock();
-        Write(line, LogLevel::None);
+        AppendStack(line.text, line.stack);
+        Write(line.text, LogLevel::None);
         lock.lock();
         m_busy = false;
         if (m_queue.empty()) m_idle.notify_all();

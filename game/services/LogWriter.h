@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "game/services/LogLevel.h"
@@ -24,6 +25,8 @@ public:
 
     // Hands the line to the worker and returns at once.
     void WriteLog(const std::string& msg, LogLevel level);
+    // The same with a stack trace the worker formats and appends (off the calling thread).
+    void WriteLog(const std::string& msg, LogLevel level, engine::StackTrace stack);
     // Writes one line under the lock (the worker's job; also usable directly).
     void Write(const std::string& msg, LogLevel level);
     // Closes the file; later lines fail and are reported.
@@ -35,9 +38,12 @@ public:
     std::vector<std::string> TakeFailures();
 
     const std::string& logFilePath() const { return _logFilePath; }
+    // After the first failure nothing more is written.
+    bool failed();
 
 private:
     void Run();
+    void AppendStack(std::string& text, const engine::StackTrace& stack);
     void Fail(std::string message);
 
     std::string _logPath;
@@ -49,10 +55,16 @@ private:
     std::mutex m_queueLock;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<std::string> m_queue;
+    struct Line {
+        std::string text;
+        engine::StackTrace stack;  // appended as text by the worker
+    };
+    std::deque<Line> m_queue;
     bool m_busy = false;
     bool m_stop = false;
+    bool m_failed = false;
     std::vector<std::string> m_failures;
+    std::unordered_map<void*, std::string> m_symbols;  // the worker's names of return addresses
     std::thread m_worker;
 };
 

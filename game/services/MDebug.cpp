@@ -36,9 +36,10 @@ void MDebug::EnsureInitialized() {
     State& s = S();
     if (s.initialized) return;
     s.initialized = true;
-    s.hook = engine::Log::AddHandler([](const std::string& m, const std::string& st, engine::LogType t) {
-        ProcessExceptionReport(m, st, t);
-    });
+    // The raw form: the stack trace is formatted only where a line needs it, and for the file on
+    // the writer's thread, so a logged line costs the caller little.
+    s.hook = engine::Log::AddRawHandler([](const std::string& m, const engine::StackTrace& st,
+                                           engine::LogType t) { Report(m, nullptr, &st, t); });
 }
 
 LogLevel& MDebug::CurrentScreenLevels() {
@@ -51,7 +52,9 @@ LogLevel& MDebug::CurrentWriteLevels() {
     return S().writeLevels;
 }
 
-LogWriter* MDebug::writer() { return S().logWriter.get(); }
+LogWriter* MDebug::writer() {
+    return S().logWriter.get();
+}
 
 void MDebug::Info(const std::string& message) {
     EnsureInitialized();
@@ -104,26 +107,51 @@ std::string MDebug::GetStacksInfo() {
     return out;
 }
 
-void MDebug::ProcessExceptionReport(const std::string& message, const std::string& stackTrace, engine::LogType kind) {
+void MDebug::ProcessExceptionReport(const std::string& message, const std::string& stackTrace,
+                                    engine::LogType kind) {
+    Report(message, &stackTrace, nullptr, kind);
+}
+
+void MDebug::Report(const std::string& message, const std::string* stackText, const engine::StackTrace* stack,
+                    engine::LogType kind) {
     State& s = S();
     LogLevel level = LevelOf(kind);
     if (LevelPasses(level, s.screenLevels) && s.isOpenScreenDebug) {
-        if (ScreenDebug* console = ScreenDebug::Instance()) console->LogInfo(message + "\n" + stackTrace, stackTrace, kind);
+        std::string text = stackText ? *stackText : stack->Text();
+        if (ScreenDebug* console = ScreenDebug::Instance())
+            console->LogInfo(message + "\n" + text, text, kind);
     }
     // The writer's own failures are not written back to the file, so a broken file cannot feed itself.
     if (s.reportingFailure || message.rfind(kWriterTag, 0) == 0) return;
     if (LevelPasses(level, s.writeLevels) && s.isOpenWrite) {
-        WriteLog(std::string(" [SYS_") + LogLevelName(level) + "]: " + message + "\n" + stackTrace, level);
+        std::string line = std::string(" [SYS_") + LogLevelName(level) + "]: " + message + "\n";
+        if (stackText) {
+            WriteLog(line + *stackText, level);
+        } else {
+            WriteLog(line, level, *stack);
+        }
     }
 }
 
 void MDebug::WriteLog(const std::string& message, LogLevel level) {
+    WriteLog(message, level, {});
+}
+
+void MDebug::WriteLog(const std::string& message, LogLevel level, engine::StackTrace stack) {
     State& s = S();
     engine::LocalDateTime now = engine::WallClock::Now();
-    std::string stamp = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02},{:03}", now.year, now.month, now.day, now.hour,
-                                    now.minute, now.second, now.millisecond);
-    if (!s.logWriter) s.logWriter = std::make_unique<LogWriter>();
-    s.logWriter->WriteLog(stamp + message, level);
+    std::string stamp = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02},{:03}", now.year, now.month, now.day,
+                                    now.hour, now.minute, now.second, now.millisecond);
+    if (!s.logWriter) {
+        s.logWriter = std::make_unique<LogWriter>();
+        // Lines still queued when the program exits are written before it does.
+        static bool drainAtExit = (std::atexit([] {
+                                       if (S().logWriter) S().logWriter->Drain();
+                                   }),
+                                   true);
+        (void)drainAtExit;
+    }
+    s.logWriter->WriteLog(stamp + message, level, std::move(stack));
     ReportWriterFailures();
 }
 
@@ -132,7 +160,8 @@ void MDebug::ReportWriterFailures() {
     if (!s.logWriter || s.reportingFailure) return;
     std::vector<std::string> failures = s.logWriter->TakeFailures();
     s.reportingFailure = true;
-    for (const std::string& f : failures) engine::Log::Tagged(engine::LogType::Error, "LogWriter", f);
+    for (const std::string& f : failures)
+        engine::Log::Tagged(engine::LogType::Error, "LogWriter", f);
     s.reportingFailure = false;
 }
 

@@ -37,6 +37,10 @@ public:
 
 private:
     static void EnsureInitialized();
+    // The hook's work; the stack comes as text (a direct call) or as addresses (the engine's log).
+    static void Report(const std::string& message, const std::string* stackText,
+                       const engine::StackTrace* stack, engine::LogType kind);
+    static void WriteLog(const std::string& message, LogLevel level, engine::StackTrace stack);
 };
 
 }  // namespace peckish

@@ -33,4 +33,16 @@ std::shared_ptr<engine::AnimationClip> ResourceManager::LoadAnimationClip(const 
     return LoadTyped<engine::AnimationClip>(GlobalConst::PATH_ANIMATOR, assetName);
 }
 
+std::shared_ptr<engine::Sprite> ResourceManager::LoadSprite(const std::string& assetName) {
+    return LoadTyped<engine::Sprite>(GlobalConst::PATH_IMAGE, assetName);
+}
+
+std::shared_ptr<engine::Texture> ResourceManager::LoadTexture(const std::string& assetName) {
+    return LoadTyped<engine::Texture>(GlobalConst::PATH_IMAGE, assetName);
+}
+
+std::shared_ptr<engine::Font> ResourceManager::LoadFont(const std::string& assetName) {
+    return LoadTyped<engine::Font>(GlobalConst::PATH_FONT, assetName);
+}
+
 }  // namespace peckish

@@ -13,6 +13,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Template.h"
 #include "game/core/MonoSingleton.h"
@@ -54,6 +57,9 @@ public:
     std::shared_ptr<engine::BytesAsset> LoadBytes(const std::string& assetName);
     std::shared_ptr<engine::Template> LoadEffectObj(const std::string& assetName);
     std::shared_ptr<engine::AnimationClip> LoadAnimationClip(const std::string& assetName);
+    std::shared_ptr<engine::Sprite> LoadSprite(const std::string& assetName);
+    std::shared_ptr<engine::Texture> LoadTexture(const std::string& assetName);
+    std::shared_ptr<engine::Font> LoadFont(const std::string& assetName);
 
     // The cache, for tests.
     bool IsCached(const std::string& path) const { return _loadeds.count(path) != 0; }

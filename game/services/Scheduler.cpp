@@ -11,7 +11,9 @@ Scheduler& Scheduler::Instance() {
     return *instance;
 }
 
-Scheduler::~Scheduler() { Reset(); }
+Scheduler::~Scheduler() {
+    Reset();
+}
 
 void Scheduler::Reset() {
     _frameDelegates.clear();
@@ -61,7 +63,9 @@ void Scheduler::RemoveTimer(const OnScheduler& callback) {
     if (it != _timeSchedulers.end()) _timeSchedulers.erase(it);
 }
 
-void Scheduler::AddUpdator(OnScheduler callback) { _updateScheduler.push_back(callback); }
+void Scheduler::AddUpdator(OnScheduler callback) {
+    _updateScheduler.push_back(callback);
+}
 
 void Scheduler::RemoveUpdator(const OnScheduler& callback) {
     auto it = std::find(_updateScheduler.begin(), _updateScheduler.end(), callback);
@@ -81,7 +85,8 @@ void Scheduler::Update() {
         size_t i = list.size();
         for (;;) {
             if (i > list.size()) i = list.size();
-            while (i > 0 && list[i - 1].ID >= bound) --i;
+            while (i > 0 && list[i - 1].ID >= bound)
+                --i;
             if (i == 0) return;
             const uint32_t id = list[i - 1].ID;
             bound = id;
@@ -112,11 +117,13 @@ void Scheduler::Update() {
     };
 
     const uint32_t now = _curFrame;
-    walk(_frameDelegates, [now](const FrameScheduler& e) { return e.RealFrame <= now; },
-         [](FrameScheduler& e) { e.RealFrame += e.Frame; });
+    walk(
+        _frameDelegates, [now](const FrameScheduler& e) { return e.RealFrame <= now; },
+        [](FrameScheduler& e) { e.RealFrame += e.Frame; });
     const float clock = engine::Time::time();
-    walk(_timeSchedulers, [clock](const TimeScheduler& e) { return e.RealTime <= clock; },
-         [](TimeScheduler& e) { e.RealTime += e.Time; });
+    walk(
+        _timeSchedulers, [clock](const TimeScheduler& e) { return e.RealTime <= clock; },
+        [](TimeScheduler& e) { e.RealTime += e.Time; });
 
     for (size_t i = 0; i < _updateScheduler.size(); ++i) {
         OnScheduler callback = _updateScheduler[i];

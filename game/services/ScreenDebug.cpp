@@ -19,10 +19,13 @@ void ScreenDebug::LogInfo(const std::string& message, const std::string& stackTr
 engine::Color ScreenDebug::ColorOf(engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
-        case engine::LogType::Exception: return {1, 0, 0, 1};
-        case engine::LogType::Warning: return {1, 0.92f, 0.016f, 1};
+        case engine::LogType::Exception:
+            return {1, 0, 0, 1};
+        case engine::LogType::Warning:
+            return {1, 0.92f, 0.016f, 1};
         case engine::LogType::Assert:
-        case engine::LogType::Log: return engine::Color::White();
+        case engine::LogType::Log:
+            return engine::Color::White();
     }
     return engine::Color::White();
 }
@@ -39,7 +42,8 @@ void ScreenDebug::OnGUI() {
     float lineHeight = 18;
     engine::Gui::BeginScrollView({0, 0, width, height}, scrollPosition,
                                  {0, 0, width - 20, lineHeight * 4 * static_cast<float>(mLines.size())});
-    for (const ConsoleLine& line : mLines) engine::Gui::Label(line.message, ColorOf(line.type));
+    for (const ConsoleLine& line : mLines)
+        engine::Gui::Label(line.message, ColorOf(line.type));
     engine::Gui::EndScrollView();
     engine::Gui::SetColor(engine::Color::White());
 }

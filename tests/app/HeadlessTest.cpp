@@ -9,6 +9,7 @@
 
 #include "app/runner/Options.h"
 #include "app/runner/Script.h"
+#include "engine/render/Image.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
@@ -25,7 +26,8 @@ RunResult Peckish(const std::string& args) {
     FILE* p = popen(cmd.c_str(), "r");
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.err.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        run.err.append(buffer, n);
     int status = pclose(p);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -40,14 +42,16 @@ std::string ReadAll(const std::string& path) {
 
 TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
     test::TempDir dir;
-    std::ofstream(dir.file("s.txt")) << "# a drag and a release\n1 press 270 480\n2 move 270 400\n"
-                                        "30 release 270 300\n40 key Escape\n50 text \"hi\"\n60 pause\n61 resume\n";
+    std::ofstream(dir.file("s.txt"))
+        << "# a drag and a release\n1 press 270 480\n2 move 270 400\n"
+           "30 release 270 300\n40 key Escape\n50 text \"hi\"\n60 pause\n61 resume\n";
     std::string common = "--headless --frames 600 --script " + dir.file("s.txt") + " --trace ";
     ASSERT_EQ(Peckish(common + dir.file("t1")).status, 0);
     ASSERT_EQ(Peckish(common + dir.file("t2")).status, 0);
     std::string t1 = ReadAll(dir.file("t1"));
     EXPECT_EQ(t1, ReadAll(dir.file("t2")));
-    EXPECT_NE(t1.find(R"({"frame":1,"event":"input","type":"press","x":270.0,"y":480.0})"), std::string::npos);
+    EXPECT_NE(t1.find(R"({"frame":1,"event":"input","type":"press","x":270.0,"y":480.0})"),
+              std::string::npos);
     EXPECT_NE(t1.find(R"({"frame":60,"event":"focus","paused":true})"), std::string::npos);
 }
 
@@ -89,16 +93,36 @@ TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     EXPECT_EQ(Peckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
 }
 
+TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {
+    test::TempDir dir;
+    std::string png = dir.file("ad.png");
+    RunResult run = Peckish("--scene Scenes/AdDemo --frames 240 --screenshot " + png);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    // The close button (documented at x 472..526, y 892..946 on 540 x 960) is a light disc; the
+    // middle of the screen is the video panel; the rest is the dark overlay.
+    engine::Color button = image->GetPixel(499 - 12, 919);
+    engine::Color panel = image->GetPixel(150, 480);
+    engine::Color dim = image->GetPixel(20, 300);
+    EXPECT_GT(button.r, 0.8f);
+    EXPECT_GT(panel.b, 0.45f);
+    EXPECT_LT(panel.r, 0.3f);
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.4f);
+}
+
 TEST(ScriptTest, ParsesEveryKindOfLine) {
     std::string error;
-    auto script = Script::Parse("3 key a\n4 text \"say \\\"hi\\\"\"\n5 ad close # closes the overlay\n", "s", &error);
+    auto script =
+        Script::Parse("3 key a\n4 text \"say \\\"hi\\\"\"\n5 ad close # closes the overlay\n", "s", &error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->events().size(), 4u);  // a key line is a press and a release
     EXPECT_EQ(script->events()[0].input.key, engine::KeyCode::A);
     EXPECT_EQ(script->events()[2].input.text, "say \"hi\"");
     EXPECT_EQ(script->events()[3].kind, ScriptEvent::Kind::AdClose);
-    for (const char* bad : {"0 press 1 2", "2 press 1", "2 press x 2", "5 key 1 2\n", "4 key Nope", "3 move 1 2\n2 move 1 2",
-                            "1 text unquoted", "1 text \"open"}) {
+    for (const char* bad : {"0 press 1 2", "2 press 1", "2 press x 2", "5 key 1 2\n", "4 key Nope",
+                            "3 move 1 2\n2 move 1 2", "1 text unquoted", "1 text \"open"}) {
         EXPECT_FALSE(Script::Parse(bad, "s", &error)) << bad;
     }
 }

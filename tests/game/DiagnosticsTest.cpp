@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -49,7 +53,8 @@ TEST_F(DiagnosticsTest, ByDefaultOnlyErrorsReachTheConsoleInRed) {
 }
 
 TEST_F(DiagnosticsTest, TheConsoleKeepsTwentyOneLinesAndDropsLinesWhenNotPlaying) {
-    for (int i = 0; i < 22; ++i) engine::Log::Error("line " + std::to_string(i));
+    for (int i = 0; i < 22; ++i)
+        engine::Log::Error("line " + std::to_string(i));
     ScreenDebug* console = ScreenDebug::Instance();
     ASSERT_EQ(console->lines().size(), 21u);
     EXPECT_EQ(console->lines().front().message.rfind("line 1\n", 0), 0u);
@@ -82,6 +87,45 @@ TEST_F(DiagnosticsTest, FileLinesCarryTheTimeStampLevelMessageAndStack) {
     std::string content = text.str();
     EXPECT_EQ(content.rfind("2020-03-07 14:05:33,000 [SYS_Error]: it broke\n", 0), 0u) << content;
     EXPECT_EQ(content.find("not written"), std::string::npos);
+}
+
+TEST_F(DiagnosticsTest, LinesKeepTheirOrderAndQueuedLinesAreWrittenAtExit) {
+    std::string path = (dir.path() / "log" / "log_20200307.txt").string();
+    pid_t child = fork();
+    if (child == 0) {
+        MDebug::SetWriteLog(true);
+        for (int i = 0; i < 200; ++i)
+            engine::Log::Error("line " + std::to_string(i));
+        std::exit(0);  // no drain by hand: the exit must write what is queued
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    for (int i = 0; i < 200; ++i) {
+        size_t next = text.find("[SYS_Error]: line " + std::to_string(i) + "\n", at);
+        ASSERT_NE(next, std::string::npos) << "line " << i << " missing or out of order";
+        at = next;
+    }
+}
+
+TEST_F(DiagnosticsTest, AFileThatCannotBeOpenedIsReportedOnce) {
+    // The log folder's place is taken by a file: the writer cannot open its file.
+    std::ofstream(dir.path() / "log") << "not a folder";
+    int reports = 0;
+    int id = engine::Log::AddHandler([&](const std::string& m, const std::string&, engine::LogType) {
+        if (m.rfind("LogWriter: ", 0) == 0) ++reports;
+    });
+    MDebug::SetWriteLog(true);
+    for (int i = 0; i < 5; ++i)
+        engine::Log::Error("lost " + std::to_string(i));
+    MDebug::writer()->Drain();
+    MDebug::ReportWriterFailures();
+    engine::Log::RemoveHandler(id);
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(MDebug::writer()->failed());
 }
 
 TEST_F(DiagnosticsTest, AWriteFailureIsReportedOnceAndNotWrittenBack) {

@@ -51,7 +51,7 @@ TEST_F(MessageBusTest, DuplicatesReceiveTwiceAndOneRemovalLeavesOneCopy) {
     EXPECT_EQ(r.got.size(), 3u);
     bus.RemoveObserver(&r);
     EXPECT_EQ(bus.ObserversOf(MessageID::GAME_SCORE), nullptr);  // the entry is gone
-    bus.RemoveObserver(&r);  // not in any list: still told
+    bus.RemoveObserver(&r);                                      // not in any list: still told
     EXPECT_EQ(r.removes, 3);
     bus.RegisterObserver(&r);
     ASSERT_NE(bus.ObserversOf(MessageID::GAME_SCORE), nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Time.h"
+#include "engine/render/Image.h"
 #include "game/services/ResourceManager.h"
 #include "tests/support/TempDir.h"
 
@@ -62,6 +63,23 @@ TEST_F(ResourceManagerTest, AnEntryOfAnotherKindYieldsNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(ResourceManagerTest, SpritesAndTexturesShareTheirCacheEntry) {
+    // A 1x1 PNG under Image/.
+    std::filesystem::create_directories(dir.path() / "Image");
+    engine::Image pixel(1, 1);
+    pixel.SetPixel(0, 0, engine::Color::White());
+    std::string error;
+    ASSERT_TRUE(pixel.SavePng((dir.path() / "Image" / "Coin.png").string(), &error)) << error;
+    EXPECT_TRUE(manager->LoadSprite("Coin"));
+    errors.clear();
+    EXPECT_FALSE(manager->LoadTexture("Coin"));  // the entry holds a sprite
+    EXPECT_EQ(errors, (std::vector<std::string>{"Image/Coin asset == null pls check the path"}));
+    errors.clear();
+    EXPECT_FALSE(manager->LoadSprite("Missing"));
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Image/Missing asset == null pls check the path");
+}
+
 TEST_F(ResourceManagerTest, UnloadNeedsTheFullPath) {
     manager->LoadBytes("Table");
     manager->UnloadAsset("Table");
@@ -79,14 +97,17 @@ TEST_F(ResourceManagerTest, SecondAsyncRequestForAPathInFlightIsDropped) {
         EXPECT_TRUE(a);
         ++first;
     });
-    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    manager->LoadAsync<engine::BytesAsset>("Config/Table",
+                                           [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
     EXPECT_TRUE(manager->IsLoading("Config/Table"));
-    for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60, 0);
+    for (int i = 0; i < 3; ++i)
+        world.Tick(1.0 / 60, 0);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_TRUE(manager->IsCached("Config/Table"));
     // Cached now: the callback runs at once.
-    manager->LoadAsync<engine::BytesAsset>("Config/Table", [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
+    manager->LoadAsync<engine::BytesAsset>("Config/Table",
+                                           [&](std::shared_ptr<engine::BytesAsset>) { ++second; });
     EXPECT_EQ(second, 1);
 }
 

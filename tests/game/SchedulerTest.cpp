@@ -95,13 +95,15 @@ TEST_F(SchedulerTest, FrameEntriesFireInTheKthTick) {
     Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"t.B", "t.A"}));
     log.clear();
-    for (int i = 0; i < 6; ++i) Tick();  // ticks 2..7: C at 3 and 6
+    for (int i = 0; i < 6; ++i)
+        Tick();  // ticks 2..7: C at 3 and 6
     EXPECT_EQ(log, (std::vector<std::string>{"t.C", "t.C"}));
 }
 
 TEST_F(SchedulerTest, LoopingTimerCatchesUpOncePerTickAtThirtyFps) {
     s.AddTimer(0.02f, true, OnScheduler::Bind<&Target::A>(&t));
-    for (int i = 0; i < 30; ++i) Tick(1.0 / 30.0);
+    for (int i = 0; i < 30; ++i)
+        Tick(1.0 / 30.0);
     EXPECT_EQ(log.size(), 30u);  // never twice in one tick, every tick while behind
 }
 

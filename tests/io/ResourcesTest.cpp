@@ -45,7 +45,8 @@ TEST_F(ResourcesTest, LoadsByNameWhateverTheExtensionAndCaches) {
 
 TEST_F(ResourcesTest, AsyncLoadCompletesInALaterFrame) {
     engine::ResourceRequest r = engine::Resources::LoadAsync("Config/Table", engine::AssetKind::Bytes);
-    engine::ResourceRequest missing = engine::Resources::LoadAsync("Config/Missing", engine::AssetKind::Bytes);
+    engine::ResourceRequest missing =
+        engine::Resources::LoadAsync("Config/Missing", engine::AssetKind::Bytes);
     EXPECT_FALSE(r.isDone());
     engine::Resources::CompletePendingRequests();
     EXPECT_TRUE(r.isDone());

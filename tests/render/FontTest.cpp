@@ -138,6 +138,34 @@ TEST_F(FontTest, GlyphsGoIntoTheAtlasOnceAndMissingOnesStillAdvance) {
     EXPECT_GT(font->Advance(0x4E00, 20), 0);
 }
 
+TEST_F(FontTest, TheAtlasStopsGrowingAtItsPageLimitAndGlyphsStayUsable) {
+    std::string error;
+    std::shared_ptr<Font> own = Font::FromBytes("Fonts/Own", font->bytes(), &error);
+    ASSERT_TRUE(own) << error;
+    // Large glyphs at many sizes: more than the pages hold.
+    for (int size = 100; size <= Font::kMaxRasterSize; ++size) {
+        for (char32_t c : {U'W', U'M', U'@'}) {
+            const engine::Glyph& g = own->GetGlyph(c, size);
+            ASSERT_GE(g.page, 0);
+            ASSERT_LT(g.page, static_cast<int>(own->pages().size()));
+            EXPECT_LE(g.uv.xMax(), 1.0f);
+            EXPECT_LE(g.uv.yMax(), 1.0f);
+        }
+    }
+    EXPECT_EQ(static_cast<int>(own->pages().size()), Font::kMaxPages);
+    // A glyph asked for again after the atlas started over is drawn again, with ink.
+    const engine::Glyph& again = own->GetGlyph(U'W', 100);
+    const engine::Image& page = own->pages()[again.page]->image();
+    int ink = 0;
+    for (int y = 0; y < static_cast<int>(again.size.y); ++y)
+        for (int x = 0; x < static_cast<int>(again.size.x); ++x)
+            if (page.GetPixel(static_cast<int>(again.uv.x * Font::kPageSize) + x,
+                              static_cast<int>(again.uv.y * Font::kPageSize) + y)
+                    .a > 0.5f)
+                ++ink;
+    EXPECT_GT(ink, 500);
+}
+
 TEST(FontFileTest, DamagedFontsAreRefusedWithAReason) {
     std::shared_ptr<Font> good = Font::Default();
     ASSERT_TRUE(good);

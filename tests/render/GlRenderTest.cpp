@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/Screen.h"
 #include "engine/io/Time.h"
@@ -312,15 +313,51 @@ TEST_F(GlRenderTest, InstancingDrawsTheSamePictureWithFewerCalls) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(GlRenderTest, ScreenshotsRefuseNoFramesAndReportFilesThatCannotBeWritten) {
+TEST_F(GlRenderTest, ScreenshotsCheckTheirArgumentsAndGiveTheWorldItsWindowBack) {
     std::string error;
     EXPECT_FALSE(engine::RenderScreenshot(world, 0, peckish::test::RenderOutput("none").string(), &error));
     EXPECT_NE(error.find("at least one frame"), std::string::npos);
     error.clear();
     EXPECT_FALSE(engine::RenderScreenshot(world, 1, "/nonexistent-folder/x/shot.png", &error));
     EXPECT_FALSE(error.empty());
-    // The renderer is headless again afterwards.
+    // The renderer is headless again afterwards, as it was before.
     EXPECT_FALSE(world.GetSystem<engine::Renderer>().drawsPixels());
+    // A world that draws into a window of its own gets that window back after a screenshot.
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    window.Attach(world);
+    ASSERT_TRUE(
+        engine::RenderScreenshot(world, 1, peckish::test::RenderOutput("own-window").string(), &error))
+        << error;
+    EXPECT_EQ(world.GetSystem<engine::Renderer>().attachedDevice(), window.device());
+    // ...and keeps drawing into it although the screenshot's window made its own context current.
+    world.Tick(1.0 / 60, 0);
+    window.Present();
+    std::optional<Image> frame = window.ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_LT(ColorDistance(PixelFromTop(*frame, 270, 480), camera->skyHorizon), 0.05f);
+}
+
+TEST_F(GlRenderTest, PointerEventsQueuedBeforeAFrameAreSeenByThatFrame) {
+    struct PressCounter : engine::Behaviour {
+        void Update() override {
+            if (engine::Input::GetMouseButtonDown(0)) ++presses;
+            if (engine::Input::GetMouseButtonUp(0)) ++releases;
+        }
+        int presses = 0, releases = 0;
+    };
+    auto* counter = world.CreateObject("Counter")->AddComponent<PressCounter>();
+    engine::ScreenshotOptions options;
+    options.beforeFrame = [](int frame) {
+        if (frame == 1) engine::Input::Queue({engine::InputEvent::Type::Press, {100, 100}});
+        if (frame == 3) engine::Input::Queue({engine::InputEvent::Type::Release, {100, 100}});
+    };
+    ASSERT_TRUE(RenderFrames(world, 5, "pointer-events", options));
+    EXPECT_EQ(counter->presses, 1);
+    EXPECT_EQ(counter->releases, 1);
+    engine::Input::Reset();
 }
 
 }  // namespace

@@ -168,6 +168,21 @@ TEST_F(WindowTest, ReportsQuitFocusAndMinimise) {
     EXPECT_TRUE(Frame().quit);
 }
 
+TEST_F(WindowTest, LosingFocusMidDragLiftsThePointer) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
+    Frame();
+    ASSERT_TRUE(Input::GetMouseButton(0));
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(50, size.y - 60));
+    // The release that arrives later is not a second one.
+    Mouse(SDL_MOUSEBUTTONUP, 50, 60);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
 TEST_F(WindowTest, AScreenshotBeforeAnyFrameIsAnError) {
     peckish::test::TempDir dir;
     std::string error;

@@ -64,8 +64,8 @@ TEST_F(LifecycleTest, CreationHookRunsInsideAddComponentAndStartBeforeFirstUpdat
     AddProbe(b, "b");
     g_events.clear();
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
-                                                  "b.LateUpdate"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
+                                                  "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoUpdates) {
@@ -124,7 +124,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     pp->destroySelfOnUpdate = true;
     Frame();
     // Marked objects get no further hooks in the frame; at its end they go, children first.
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
+                                                  "p.OnDestroy"}));
     EXPECT_FALSE(handle);
     EXPECT_FALSE(probeHandle);
     EXPECT_EQ(world.objectCount(), 0u);
@@ -173,6 +174,17 @@ TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveBehaviours) {
     EXPECT_TRUE(world.quitRequested());
 }
 
+TEST(WorldTest, CurrentIsTheNewestLiveWorldWhateverTheOrderOfDestruction) {
+    auto first = std::make_unique<engine::World>();
+    auto second = std::make_unique<engine::World>();
+    EXPECT_EQ(engine::World::Current(), second.get());
+    first.reset();  // not in reverse order
+    EXPECT_EQ(engine::World::Current(), second.get());
+    second.reset();
+    engine::World third;
+    EXPECT_EQ(engine::World::Current(), &third);
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
     struct Counter : engine::WorldSystem {
         explicit Counter(engine::World&) {}
@@ -180,10 +192,34 @@ TEST_F(LifecycleTest, FixedStepsFollowAnIntegerAccumulator) {
         int steps = 0;
     };
     Counter& counter = world.GetSystem<Counter>();
-    for (int i = 0; i < 300; ++i) Frame();  // 5 s at 60 fps
+    for (int i = 0; i < 300; ++i)
+        Frame();  // 5 s at 60 fps
     EXPECT_EQ(counter.steps, 250);
-    for (int i = 0; i < 320; ++i) world.Tick(1.0 / 64.0, 0);  // 5 s at 64 fps
+    for (int i = 0; i < 320; ++i)
+        world.Tick(1.0 / 64.0, 0);  // 5 s at 64 fps
     EXPECT_EQ(counter.steps, 500);
+}
+
+TEST_F(LifecycleTest, BeforeUpdatePassRunsAfterThePhysicsStepsAndBeforeTheUpdates) {
+    // The UI's pointer pass: what it turns on in a frame is started and updated in the same frame.
+    struct Pass : engine::WorldSystem {
+        explicit Pass(engine::World&) {}
+        void FixedStep(float) override { g_events.push_back("system.FixedStep"); }
+        void BeforeUpdate() override {
+            g_events.push_back("system.BeforeUpdate");
+            if (toShow) toShow->SetActive(true);
+        }
+        engine::GameObject* toShow = nullptr;
+    };
+    engine::GameObject* view = world.CreateObject("View");
+    view->SetActive(false);
+    AddProbe(view, "view");
+    world.GetSystem<Pass>().toShow = view;
+    g_events.clear();
+    world.Tick(0.02, 0);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"system.FixedStep", "system.BeforeUpdate", "view.Awake",
+                                                  "view.OnEnable", "view.Start", "view.Update",
+                                                  "view.LateUpdate"}));
 }
 
 }  // namespace

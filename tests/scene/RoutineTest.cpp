@@ -34,7 +34,8 @@ protected:
         g_log.clear();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(1.0 / 64.0, 0);
+        for (int i = 0; i < n; ++i)
+            world.Tick(1.0 / 64.0, 0);
     }
     engine::World world;
 };

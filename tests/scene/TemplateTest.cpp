@@ -121,7 +121,8 @@ TEST_F(TemplateTest, MalformedFilesFailWholeWithFileAndJsonPath) {
         const char* expect;
     };
     const Case cases[] = {
-        {R"({"name": "X", "components": [{"type": "Nope"}]})", "/components/0: unknown component type \"Nope\""},
+        {R"({"name": "X", "components": [{"type": "Nope"}]})",
+         "/components/0: unknown component type \"Nope\""},
         {R"({"name": "X", "components": [{"type": "Holder", "count": "many"}]})",
          "/components/0/count: expected an integer"},
         {R"({"name": "X", "components": [{"type": "Holder", "target": {"ref": "Missing"}}]})",
@@ -129,7 +130,8 @@ TEST_F(TemplateTest, MalformedFilesFailWholeWithFileAndJsonPath) {
         {R"({"name": "X", "children": [{"name": "Y", "layer": "NoSuchLayer"}]})",
          "/children/0/layer: unknown layer"},
         {R"({"name": "X", "components": [{"type": "Holder", "cuont": 1}]})", "unknown field \"cuont\""},
-        {R"({"name": "X", "components": [{"type": "Holder", "prefab": "../etc/passwd"}]})", "refused resource path"},
+        {R"({"name": "X", "components": [{"type": "Holder", "prefab": "../etc/passwd"}]})",
+         "refused resource path"},
         {R"({"name": "X", "position": [1, 2]})", "/position: expected an array of 3 numbers"},
         {R"({"name": "X", )", "not valid JSON"},
     };
@@ -140,7 +142,8 @@ TEST_F(TemplateTest, MalformedFilesFailWholeWithFileAndJsonPath) {
         EXPECT_FALSE(engine::Resources::Load<engine::Template>("Prefabs/Bad")) << c.text;
         bool found = false;
         for (const std::string& e : errors) {
-            if (e.find(c.expect) != std::string::npos && e.find("Bad.json") != std::string::npos) found = true;
+            if (e.find(c.expect) != std::string::npos && e.find("Bad.json") != std::string::npos)
+                found = true;
         }
         EXPECT_TRUE(found) << c.text << " -> " << (errors.empty() ? "(no error)" : errors.back());
     }
@@ -151,7 +154,8 @@ TEST_F(TemplateTest, SceneLoadReplacesTheSceneButKeepsSurvivors) {
     Write("Scenes/One.json", R"({"layers": {"8": "Player"}, "objects": [
         {"name": "Main", "components": [{"type": "Holder", "target": {"ref": "Other/Child"}}]},
         {"name": "Other", "layer": "Player", "children": [{"name": "Child"}]}]})");
-    Write("Scenes/Broken.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
+    Write("Scenes/Broken.json",
+          R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
     engine::GameObject* keeper = world.CreateObject("Keeper");
     world.DontDestroyOnLoad(keeper);
     world.CreateObject("Gone");

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonUtility.h"
 #include "game/config/ConfigManager.h"
 #include "game/config/Serialization.h"
 #include "game/config/assets/TableCsv.h"
@@ -222,6 +223,38 @@ TEST(Serialization, MapWrapperWritesKeysThenValuesAndRebuildsTheMap) {
     EXPECT_EQ(nlohmann::json(list).dump(), R"({"target":[3,1]})");
     EXPECT_EQ(nlohmann::json::parse(R"({"target":[4]})").get<peckish::Serialization<int>>().ToList(),
               std::vector<int>{4});
+}
+
+TEST(Serialization, TheEngineJsonUtilityWritesAndReadsThroughTheWrappersHooks) {
+    using engine::JsonUtility;
+    peckish::OrderedMap<int, int> collect;
+    collect.TryAdd(1001, 1);
+    collect.TryAdd(1004, 1);
+    collect.TryAdd(3, 0);
+    const peckish::Serialization<int, int> wrapper(collect);
+    EXPECT_EQ(JsonUtility::ToJson(wrapper), R"({"keys":[1001,1004,3],"values":[1,1,0]})");
+    EXPECT_TRUE(wrapper.keys.empty()) << "the hook ran on a copy";
+    EXPECT_EQ(JsonUtility::ToJson(peckish::Serialization<int, int>()), R"({"keys":[],"values":[]})");
+
+    std::string error;
+    auto read = JsonUtility::FromJson<peckish::Serialization<int, int>>(
+        R"({"keys":[1004,1001,7],"values":[1,0]})", &error);
+    ASSERT_TRUE(read) << error;
+    std::vector<std::pair<int, int>> entries(read->ToDictionary().begin(), read->ToDictionary().end());
+    EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{1004, 1}, {1001, 0}}));
+    EXPECT_TRUE(read->error().empty());
+
+    auto repeated =
+        JsonUtility::FromJson<peckish::Serialization<int, int>>(R"({"keys":[5,5],"values":[1,2]})", &error);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->error(), "repeated key in a serialized map, at index 1");
+    EXPECT_TRUE(repeated->ToDictionary().empty());
+
+    EXPECT_EQ(JsonUtility::ToJson(peckish::Serialization<int>(std::vector<int>{3, 1})),
+              R"({"target":[3,1]})");
+    auto list = JsonUtility::FromJson<peckish::Serialization<int>>(R"({"target":[4]})", &error);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(list->ToList(), std::vector<int>{4});
 }
 
 }  // namespace

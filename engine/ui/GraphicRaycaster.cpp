@@ -1,0 +1,9 @@
+#include "engine/ui/GraphicRaycaster.h"
+
+#include "engine/scene/Reflect.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(GraphicRaycaster);
+
+}  // namespace engine

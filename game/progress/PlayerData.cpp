@@ -1,0 +1,335 @@
+#include "game/progress/PlayerData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/io/JsonUtility.h"
+#include "engine/io/Log.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/platform/DeviceProfile.h"
+#include "game/progress/CollectStatusJson.h"
+
+namespace peckish {
+
+ENGINE_COMPONENT(PlayerData);
+
+namespace {
+
+const std::string kUnlockLevel = "unlockLevel";
+const std::string kCurrentEnterLv = "_currentEnterLv";
+const std::string kCoin = "Coin";
+const std::string kBestScore = "BestScore";
+const std::string kSkin = "Skin";
+const std::string kCollectStatusTable = "CollectStatusTable";
+const std::string kLastFreeCoinTime = "LastFreeCoinTime";
+const std::string kVibrate = "Vibrate";
+const std::string kLevelDatas = "LevelDatas";
+const std::string kLevelPrefix = "level";
+const std::string kGotoMarket = "key_GotoMarket";
+
+constexpr int kStartingSkin = 1001;
+
+engine::PreferenceStore& Store() {
+    return engine::PreferenceStore::Default();
+}
+
+// A sum held within the 32-bit range: a balance or a level number never wraps around.
+int Saturated(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string LevelKey(int level) {
+    return kLevelPrefix + std::to_string(level);
+}
+
+}  // namespace
+
+void PlayerData::Init() {
+    MonoSingleton<PlayerData>::Init();
+}
+
+void PlayerData::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}
+
+// ---- Start-up and saving ----
+
+void PlayerData::LoadData() {
+    LoadUnlockLevel();
+    // _unlockLevel keeps its constructed value.
+    LoadCollectStatus();
+    LoadSkin();
+    LoadCoin();
+    LoadBestScore();
+    LoadLastFreeCoinTime();
+    LoadVibrate();
+    m_loaded = true;
+}
+
+void PlayerData::SaveData() {
+    if (!m_loaded) {
+        engine::Log::Warning(
+            "player data: not loaded yet, so the bulk save is skipped and the stored progress kept");
+        return;
+    }
+    SaveCurrentLevel();
+    SaveUnlockLevel();
+    if (SaveDataMsg) SaveDataMsg();
+    SaveCurrentLevel();
+    SaveCurrentSkinIndex();
+    SaveLastFreeCoinTime();
+}
+
+// ---- Level ----
+
+void PlayerData::NextLevel() {
+    _currentEnterLv = Saturated(int64_t{_currentEnterLv} + 1);
+    if (_unlockLevel < _currentEnterLv) _unlockLevel = _currentEnterLv;
+    SaveCurrentLevel();
+    SaveUnlockLevel();
+    SaveCoin();
+}
+
+void PlayerData::PreLevel() {
+    _currentEnterLv = std::max(1, Saturated(int64_t{_currentEnterLv} - 1));
+    SaveCurrentLevel();
+}
+
+void PlayerData::DebugSwithLevel(int levelIndex) {
+    if (levelIndex >= MAX_LEVEL_NUM) {
+        engine::Log::Error("no level idex " + std::to_string(levelIndex));
+        return;
+    }
+    _currentEnterLv = levelIndex;
+    SaveCurrentLevel();
+}
+
+void PlayerData::SaveCurrentLevel() {
+    Store().SetInt(kCurrentEnterLv, _currentEnterLv);
+}
+
+void PlayerData::SaveUnlockLevel() {
+    Store().SetInt(kUnlockLevel, _currentEnterLv);
+}
+
+void PlayerData::LoadUnlockLevel() {
+    _currentEnterLv = Store().GetInt(kUnlockLevel, 1);
+}
+
+// ---- Coins ----
+
+void PlayerData::AddCoin(int num) {
+    currentCoin = Saturated(int64_t{currentCoin} + num);
+    SaveCoin();
+}
+
+bool PlayerData::UseCoin(int num) {
+    if (currentCoin < num) return false;
+    currentCoin = Saturated(int64_t{currentCoin} - num);
+    SaveCoin();
+    return true;
+}
+
+void PlayerData::SaveCoin() {
+    Store().SetInt(kCoin, currentCoin);
+}
+
+void PlayerData::LoadCoin() {
+    currentCoin = Store().GetInt(kCoin, 0);
+}
+
+// ---- Best score ----
+
+void PlayerData::SetBestScore(int score) {
+    if (bestScore < score) bestScore = score;
+    SaveBestScore();
+}
+
+void PlayerData::SaveBestScore() {
+    Store().SetInt(kBestScore, bestScore);
+}
+
+void PlayerData::LoadBestScore() {
+    bestScore = Store().GetInt(kBestScore, 0);
+}
+
+// ---- Skins ----
+
+void PlayerData::SetCurrentSkinIndex(int newIndex) {
+    currentSkinIndex = newIndex;
+    SaveCurrentSkinIndex();
+}
+
+void PlayerData::SaveCurrentSkinIndex() {
+    Store().SetInt(kSkin, currentSkinIndex);
+}
+
+void PlayerData::LoadSkin() {
+    currentSkinIndex = Store().GetInt(kSkin, 0);
+    const int* status = CollectStatusTable.Find(currentSkinIndex);
+    if (!status || *status == 0) currentSkinIndex = kStartingSkin;  // not written back
+}
+
+int PlayerData::GetCollectStatus(unsigned int index) const {
+    const int* status = CollectStatusTable.Find(static_cast<int>(index));
+    return status ? *status : 0;
+}
+
+void PlayerData::ChangeCollectStatus(int index, int status) {
+    CollectStatusTable.Set(index, status);
+    SaveCollectStatus();
+}
+
+void PlayerData::SaveCollectStatus() {
+    Store().SetString(kCollectStatusTable, CollectStatusJson::Write(CollectStatusTable));
+}
+
+void PlayerData::LoadCollectStatus() {
+    const std::string text = Store().GetString(kCollectStatusTable, "");
+    OrderedMap<int, int> table;
+    std::string why;
+    if (!text.empty() && !CollectStatusJson::Read(text, &table, &why)) {
+        KeepDamaged(kCollectStatusTable, text, why, "only the starting skin is owned");
+        table = OrderedMap<int, int>();
+    }
+    CollectStatusTable = std::move(table);
+    CollectStatusTable.Set(kStartingSkin, 1);  // not written back until the next change
+}
+
+void PlayerData::OnNewCollectUnlocked(int /*index*/) {}
+
+// ---- Free-coin time ----
+
+void PlayerData::UpdateLastFreeCoinTime() {
+    lastFreeCoinTime = engine::WallClock::Now();
+    SaveLastFreeCoinTime();
+}
+
+void PlayerData::SaveLastFreeCoinTime() {
+    Store().SetString(kLastFreeCoinTime, FreeCoinTimePattern().Format(lastFreeCoinTime));
+}
+
+void PlayerData::LoadLastFreeCoinTime() {
+    if (!Store().HasKey(kLastFreeCoinTime)) {
+        lastFreeCoinTime = engine::WallClock::Now();  // not written back
+        return;
+    }
+    const std::string text = Store().GetString(kLastFreeCoinTime, "");
+    std::string why;
+    if (!FreeCoinTimePattern().ParseExact(text, &lastFreeCoinTime, &why)) {
+        KeepDamaged(kLastFreeCoinTime, text, why, "the free-coin time starts from now");
+        lastFreeCoinTime = engine::WallClock::Now();
+    }
+}
+
+void PlayerData::UpdateNeedTime() {}
+
+// ---- Vibration ----
+
+void PlayerData::SetVibrateValue(VibrateState value) {
+    vibrate = static_cast<int>(value);
+    SaveVibrate();
+}
+
+void PlayerData::SaveVibrate() {
+    Store().SetInt(kVibrate, vibrate);
+}
+
+void PlayerData::LoadVibrate() {
+    vibrate = Store().GetInt(kVibrate, static_cast<int>(VibrateState::VibrateOn));
+}
+
+// ---- Language ----
+
+EAppLanguage PlayerData::CurrentLanguage() {
+    _currenLanguage = EAppLanguage::English;
+    return _currenLanguage;
+}
+
+// ---- Level records, rating, device class ----
+
+void PlayerData::LoadLevelData() {
+    levelDatas.emplace();
+    if (!Store().HasKey(kLevelDatas)) return;
+    std::string why;
+    auto parsed =
+        engine::JsonUtility::FromJson<OrderedMap<int, LevelData>>(Store().GetString(kLevelDatas), &why);
+    if (parsed) {
+        levelDatas = std::move(*parsed);
+    } else {
+        engine::Log::Error("player data: \"" + kLevelDatas + "\" cannot be read (" + why +
+                           "); no level records");
+    }
+}
+
+void PlayerData::SaveLevelData() {
+    // The JSON utility writes the map object itself; it has no members it serialises.
+    Store().SetString(kLevelDatas,
+                      engine::JsonUtility::ToJson(levelDatas.value_or(OrderedMap<int, LevelData>())));
+}
+
+std::optional<PlayerData::LevelData> PlayerData::GetLevelData(int level) const {
+    const std::string key = LevelKey(level);
+    if (!Store().HasKey(key)) return std::nullopt;
+    std::string why;
+    std::optional<LevelData> record = engine::JsonUtility::FromJson<LevelData>(Store().GetString(key), &why);
+    if (!record) engine::Log::Error("player data: \"" + key + "\" cannot be read (" + why + ")");
+    return record;
+}
+
+bool PlayerData::IsLevelFinished(int level) const {
+    return Store().HasKey(LevelKey(level));
+}
+
+bool PlayerData::IsAllLevelFinished() const {
+    return IsLevelFinished(MAX_LEVEL_NUM);
+}
+
+void PlayerData::RecordPlayerEvaluate() {
+    Store().SetInt(kGotoMarket, 1);
+}
+
+bool PlayerData::IsPlayerEvaluated() const {
+    return Store().HasKey(kGotoMarket);
+}
+
+bool PlayerData::CheckAndroidHighDevice() const {
+    const engine::platform::DeviceProfile& device = engine::platform::DeviceProfile::Current();
+    return device.processorFrequencyMHz > 2000 && device.systemMemoryMB > 4095;
+}
+
+// ---- Helpers ----
+
+const DateTimePattern& PlayerData::FreeCoinTimePattern() {
+    static const DateTimePattern pattern = [] {
+        std::string error;
+        std::optional<DateTimePattern> compiled = DateTimePattern::Compile(TimeFormat, &error);
+        if (!compiled) {
+            engine::Log::Error(error);
+            std::abort();  // TimeFormat is a constant this notation reads
+        }
+        return *compiled;
+    }();
+    return pattern;
+}
+
+std::string PlayerData::BackupKey(const std::string& key, const std::string& text) {
+    const std::string base = key + kCorruptSuffix;
+    for (int n = 1;; ++n) {
+        std::string candidate = n == 1 ? base : base + std::to_string(n);
+        if (!Store().HasKey(candidate) || Store().GetString(candidate, "") == text) return candidate;
+    }
+}
+
+void PlayerData::KeepDamaged(const std::string& key, const std::string& text, const std::string& why,
+                             const std::string& fallback) {
+    const std::string backup = BackupKey(key, text);
+    Store().SetString(backup, text);
+    engine::Log::Error("player data: \"" + key + "\" cannot be read (" + why +
+                       "); its text is kept under \"" + backup + "\" and " + fallback);
+}
+
+}  // namespace peckish

@@ -1,0 +1,154 @@
+#pragma once
+// The player's progress: current level, coins, best score, owned and worn skins, the last free-coin
+// time and the vibration switch. Each value lives in a field and under its own key of the preference
+// store; LoadData restores them all at start-up, most operations write their key at once, and the
+// application pause runs the bulk save.
+//
+// Keys: "unlockLevel" and "_currentEnterLv" (the level), "Coin", "BestScore", "Skin",
+// "CollectStatusTable" (JSON, see CollectStatusJson), "LastFreeCoinTime" (TimeFormat, en-US),
+// "Vibrate", "LevelDatas", "level<N>", "key_GotoMarket". A stored collect table or free-coin time that
+// cannot be read is logged, kept under the key + ".corrupt" (".corrupt2", ".corrupt3", ... when an
+// earlier, different text is already kept there) and replaced by its default for the session.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/io/WallClock.h"
+#include "game/config/OrderedMap.h"
+#include "game/core/EAppLanguage.h"
+#include "game/core/MonoSingleton.h"
+#include "game/core/VibrateState.h"
+#include "game/progress/DateTimePattern.h"
+
+namespace peckish {
+
+class PlayerData : public MonoSingleton<PlayerData> {
+public:
+    // One level's record, stored as JSON under "level<N>".
+    struct LevelData {
+        int BestScore = 0;
+        int UnlockVoxelIndex = 0;
+        int EnterTimes = 0;
+
+        template <class V>
+        void Fields(V& v) {
+            v("BestScore", BestScore);
+            v("UnlockVoxelIndex", UnlockVoxelIndex);
+            v("EnterTimes", EnterTimes);
+        }
+        bool operator==(const LevelData&) const = default;
+    };
+
+    static constexpr std::string_view TimeFormat = "ddd MMM d HH:mm:ss zz00 yyyy";
+    static constexpr std::string_view cultureInfo = "en-US";  // the names DateTimePattern writes and reads
+    static constexpr int MAX_LEVEL_NUM = 200;  // levels; the debug switch takes numbers below it
+    static constexpr const char* kCorruptSuffix = ".corrupt";
+
+    std::function<void()> SaveDataMsg;  // called in the middle of the bulk save when set
+
+    int vibrate =
+        static_cast<int>(VibrateState::VibrateOff);  // a VibrateState; load makes it 0 (on) by default
+    OrderedMap<int, int> CollectStatusTable;         // skin ID -> status: absent or 0 locked, 1 owned
+    int currentSkinIndex = 0;                        // ID of the worn skin (1001, ...)
+    int currentCoin = 0;
+    int bestScore = 0;
+    engine::LocalDateTime lastFreeCoinTime = DateTimePattern::MinValue();  // the last free-coin reward
+    std::optional<OrderedMap<int, LevelData>> levelDatas;                  // empty until LoadLevelData
+    int GetCoinAdNeedTime = 0;                                             // kept; no rule reads it
+
+    // The scene-object singleton's hook: nothing beyond the base.
+    void Init() override;
+    // Pausing (not resuming) runs the bulk save.
+    void OnApplicationPause(bool paused) override;
+
+    // ---- Start-up and saving ----
+    void LoadData();
+    // Writes the level, the worn skin and the free-coin time. Skipped, with a warning, before
+    // LoadData has run: the constructed values would overwrite the stored progress.
+    void SaveData();
+
+    // ---- Level ----
+    int CurrentEnterLv() const { return _currentEnterLv; }
+    int UnlockLevel() const { return _unlockLevel; }  // the highest level entered this run
+    void NextLevel();
+    void PreLevel();
+    void DebugSwithLevel(int levelIndex);
+    void SaveCurrentLevel();
+    void SaveUnlockLevel();
+    void LoadUnlockLevel();
+
+    // ---- Coins ----
+    int GetCoin() const { return currentCoin; }
+    void AddCoin(int num);
+    bool UseCoin(int num);
+    void SaveCoin();
+    void LoadCoin();
+
+    // ---- Best score ----
+    int GetBestScore() const { return bestScore; }
+    void SetBestScore(int score);
+    void SaveBestScore();
+    void LoadBestScore();
+
+    // ---- Skins ----
+    int GetCurrentSkinIndex() const { return currentSkinIndex; }
+    void SetCurrentSkinIndex(int newIndex);
+    void SaveCurrentSkinIndex();
+    void LoadSkin();
+    int GetCollectStatus(unsigned int index) const;
+    const OrderedMap<int, int>& GetCollectStatus() const { return CollectStatusTable; }
+    void ChangeCollectStatus(int index, int status);
+    void SaveCollectStatus();
+    void LoadCollectStatus();
+    void OnNewCollectUnlocked(int index);
+
+    // ---- Free-coin time ----
+    void UpdateLastFreeCoinTime();
+    const engine::LocalDateTime& GetLastFreeCoinTime() const { return lastFreeCoinTime; }
+    void SaveLastFreeCoinTime();
+    void LoadLastFreeCoinTime();
+    void UpdateNeedTime();
+
+    // ---- Vibration ----
+    VibrateState GetVibrate() const { return static_cast<VibrateState>(vibrate); }
+    void SetVibrateValue(VibrateState value);
+    void SaveVibrate();
+    void LoadVibrate();
+
+    // ---- Language ----
+    // Reading answers English, whatever was set, and remembers that; the language is not stored.
+    EAppLanguage CurrentLanguage();
+    void SetCurrentLanguage(EAppLanguage language) { _currenLanguage = language; }
+
+    // ---- Level records, rating, device class ----
+    void LoadLevelData();
+    void SaveLevelData();
+    std::optional<LevelData> GetLevelData(int level) const;
+    bool IsLevelFinished(int level) const;
+    bool IsAllLevelFinished() const;
+    void RecordPlayerEvaluate();
+    bool IsPlayerEvaluated() const;
+    // A processor above 2000 MHz and memory above 4095 MB, as the device profile reports them.
+    bool CheckAndroidHighDevice() const;
+
+    // The pattern of TimeFormat, with which the free-coin time is written and read.
+    static const DateTimePattern& FreeCoinTimePattern();
+
+private:
+    // The key under which a damaged value of `key` holding `text` is kept: key + ".corrupt", or the
+    // first of ".corrupt2", ".corrupt3", ... that is free or already holds that text.
+    static std::string BackupKey(const std::string& key, const std::string& text);
+    // Logs why the stored text of `key` cannot be read and keeps it under its backup key.
+    static void KeepDamaged(const std::string& key, const std::string& text, const std::string& why,
+                            const std::string& fallback);
+
+    EAppLanguage _currenLanguage = EAppLanguage::Default;  // what CurrentLanguage last answered
+    int _currentEnterLv = 1;                               // the level played, 1-based
+    int _unlockLevel = 1;                                  // raised by NextLevel; not stored
+    bool m_loaded = false;                                 // LoadData has run
+};
+
+}  // namespace peckish
