@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/PreferenceStore.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/MessageID.h"
 #include "game/level/CoinControll.h"
 #include "game/level/ScoreRingControll.h"
+#include "game/progress/PlayerData.h"
 #include "tests/game/LevelTestSupport.h"
 
 namespace peckish {
@@ -18,9 +20,14 @@ class LevelCollectiblesTest : public LevelSceneTest {
 protected:
     void SetUp() override {
         LevelSceneTest::SetUp();
-        LevelHooks::AddCoin = [this](int n) { coinsAdded.push_back(n); };
+        engine::PreferenceStore::Default().Open(store.path().string());
         LevelHooks::OnGetCoinInGame = [this] { ++pickups; };
     }
+    void TearDown() override {
+        engine::PreferenceStore::Default().Close();
+        LevelSceneTest::TearDown();
+    }
+    static int Coins() { return PlayerData::Instance()->GetCoin(); }
     // A ball flying up through `at` from two units below.
     engine::Rigidbody* Flyer(const glm::vec3& at, const char* name = "Sphere") {
         engine::Rigidbody* ball = Ball(world, at - glm::vec3(0, 2, 0), 0.4f);
@@ -29,7 +36,7 @@ protected:
         return ball;
     }
 
-    std::vector<int> coinsAdded;
+    test::TempDir store;
     int pickups = 0;
 };
 
@@ -40,7 +47,8 @@ TEST_F(LevelCollectiblesTest, ACoinPaysOnceHowEverManyEnterIt) {
     Flyer({0, 10, 0}, "Sphere");
     Flyer({0, 10, 0}, "Other");  // two colliders in the same step
     Frames(world, 10);
-    EXPECT_EQ(coinsAdded, std::vector<int>{1});
+    EXPECT_EQ(Coins(), 1);
+    EXPECT_EQ(engine::PreferenceStore::Default().GetInt("Coin", -1), 1);  // saved at once
     EXPECT_EQ(pickups, 1);
     EXPECT_EQ(Messages(), (std::vector<std::vector<double>>{{MessageID::GAME_GET_FREE_COIN, 1}}));
     EXPECT_FALSE(control->isCollectable);
@@ -86,7 +94,7 @@ TEST_F(LevelCollectiblesTest, AChestCoinRisesFromThePlatformAndPaysNothing) {
     EXPECT_FALSE(control->coinMesh->visible());
     Flyer({0, 68, 4});  // the ball passing through it pays nothing
     Frames(world, 10);
-    EXPECT_TRUE(coinsAdded.empty());
+    EXPECT_EQ(Coins(), 0);
     EXPECT_EQ(pickups, 0);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(control->isCollectable);
@@ -108,7 +116,7 @@ TEST_F(LevelCollectiblesTest, PassingARingPaysAndSendsNothing) {
     EXPECT_FALSE(control->scoreRingMesh->visible());
     EXPECT_TRUE(control->scoreRingPS->isPlaying());
     EXPECT_FALSE(control->moveTween);
-    EXPECT_TRUE(coinsAdded.empty());
+    EXPECT_EQ(Coins(), 0);
     EXPECT_TRUE(Messages().empty());
     Frames(world, 6);  // a tenth of a second later it is gone
     EXPECT_FALSE(handle);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/config/ConfigManager.h"
 #include "game/level/LevelContent.h"
 #include "game/level/LevelDump.h"
 #include "game/level/LevelPreview.h"
@@ -16,9 +17,9 @@ using level_test::LevelSceneTest;
 
 TEST_F(LevelSceneTest, TheLevelContentHoldsItsRules) {
     std::string error;
-    auto index = LevelContent::LoadLevelIndex(&error);
-    ASSERT_TRUE(index) << error;
-    std::vector<std::string> problems = LevelValidator::Check(world, *index);
+    ASSERT_TRUE(LevelContent::UseContentLevelIndex(&error)) << error;
+    const auto& index = ConfigManager::Instance().LevelIndexData;
+    std::vector<std::string> problems = LevelValidator::Check(world);
     std::string all;
     for (const std::string& p : problems)
         all += p + "\n";
@@ -35,17 +36,18 @@ TEST_F(LevelSceneTest, TheValidatorNamesBrokenContent) {
     auto index = LevelContent::LoadLevelIndex(nullptr);
     ASSERT_TRUE(index);
     // A level whose record is missing, and a scene whose glass index names another block.
-    Assets::Config::LevelIndexDataConfig broken;
+    auto broken = std::make_unique<Assets::Config::LevelIndexDataConfig>();
     for (const auto& [key, row] : index->Datas()) {
         Assets::Config::LevelIndexData copy = row;
         if (key == 3) copy.Path = "nothing";
-        broken.AddData(copy);
+        broken->AddData(copy);
     }
+    ConfigManager::Instance().LevelIndexData = std::move(broken);
     maker->GlassIndex = 5;
     LevelCheckOptions options;
     options.firstLevel = 1;
     options.lastLevel = 3;
-    std::vector<std::string> problems = LevelValidator::Check(world, broken, options);
+    std::vector<std::string> problems = LevelValidator::Check(world, options);
     EXPECT_NE(
         std::find(problems.begin(), problems.end(), "scene: GlassIndex 5 is not the glass pane template"),
         problems.end());
