@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    std::optional<peckish::LevelConfig> config = peckish::LevelConfig::Parse(text, "NewLevels/Config/fuzz", &error);
+    std::optional<peckish::LevelConfig> config =
+        peckish::LevelConfig::Parse(text, "NewLevels/Config/fuzz", &error);
     if (!config) {
         if (error.rfind("NewLevels/Config/fuzz: ", 0) != 0) std::abort();
         return 0;
