@@ -7,6 +7,7 @@
 #include "game/core/MessageCenter.h"
 #include "game/core/MessageID.h"
 #include "game/level/LevelHooks.h"
+#include "game/progress/PlayerData.h"
 #include "game/services/SoundManager.h"
 
 namespace peckish {
@@ -27,7 +28,7 @@ void CoinControll::OnTriggerEnter(engine::Collider*) {
     // A chest coin is a show of coins already paid.
     if (m_chestCoin || !isCollectable) return;
     LookUpParts();
-    if (LevelHooks::AddCoin) LevelHooks::AddCoin(1);
+    if (PlayerData* purse = PlayerData::Instance()) purse->AddCoin(1);
     if (LevelHooks::OnGetCoinInGame) LevelHooks::OnGetCoinInGame();
     MessageCenter::Instance().SendNotification(MessageID::GAME_GET_FREE_COIN, {Boxed::Int(1)});
     if (engine::ParticleSystem* ps = coinPS.get()) ps->Play();

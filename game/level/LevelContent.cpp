@@ -1,19 +1,10 @@
 #include "game/level/LevelContent.h"
 
 #include "engine/io/Resources.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/assets/ConfigLoadTool.h"
-#include "game/level/LevelHooks.h"
 
 namespace peckish {
-
-namespace {
-
-std::unique_ptr<Assets::Config::LevelIndexDataConfig>& ContentTable() {
-    static std::unique_ptr<Assets::Config::LevelIndexDataConfig> table;
-    return table;
-}
-
-}  // namespace
 
 std::unique_ptr<Assets::Config::LevelIndexDataConfig> LevelContent::LoadLevelIndex(std::string* error) {
     Assets::Config::ConfigBytesProvider bytes =
@@ -28,11 +19,9 @@ std::unique_ptr<Assets::Config::LevelIndexDataConfig> LevelContent::LoadLevelInd
 }
 
 bool LevelContent::UseContentLevelIndex(std::string* error) {
-    if (LevelHooks::LevelIndex && LevelHooks::LevelIndex()) return true;
-    if (!ContentTable()) ContentTable() = LoadLevelIndex(error);
-    if (!ContentTable()) return false;
-    LevelHooks::LevelIndex = [] { return ContentTable().get(); };
-    return true;
+    std::unique_ptr<Assets::Config::LevelIndexDataConfig>& table = ConfigManager::Instance().LevelIndexData;
+    if (!table) table = LoadLevelIndex(error);
+    return table != nullptr;
 }
 
 }  // namespace peckish

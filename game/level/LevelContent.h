@@ -15,8 +15,8 @@ public:
 
     // Loads the level index table through the resource loader; null with the reason when it fails.
     static std::unique_ptr<Assets::Config::LevelIndexDataConfig> LoadLevelIndex(std::string* error);
-    // Unless a level index hook is already set, loads the table (once) and hands it out through
-    // LevelHooks::LevelIndex. False with the reason when there is none to hand out.
+    // Unless the config registry holds a level index already, loads the table into it. False with
+    // the reason when there is none.
     static bool UseContentLevelIndex(std::string* error);
 };
 

@@ -21,8 +21,6 @@ LevelPlayer* LevelHooks::Player() {
 void LevelHooks::Reset() {
     s_player = nullptr;
     OnGetCoinInGame = nullptr;
-    AddCoin = nullptr;
-    LevelIndex = nullptr;
 }
 
 }  // namespace peckish

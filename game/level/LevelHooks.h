@@ -1,20 +1,19 @@
 #pragma once
-// Where the level meets the parts of the game that are built on top of it: the player controller,
-// the game controller, the player data store and the config registry. Each hook is set once at
-// start-up by the part that provides it; an unset hook leaves the level working without it (a coin
-// still vanishes, it just pays nobody).
+// Where the level meets the parts of the game that are built on top of it: the player controller and
+// the game controller. Each hook is set once at start-up by the part that provides it; an unset hook
+// leaves the level working without it (a coin still pays and vanishes, it just starts no pickup
+// streak).
 //
 //   SetPlayer(controller)   PlayerControll, in its creation hook (see LevelPlayer.h)
 //   OnGetCoinInGame         MyGameManager: [] { MyGameManager::Instance()->OnGetCoinInGame(); }
-//   AddCoin                 PlayerData:    [](int n) { PlayerData::Instance()->AddCoin(n); }
-//   LevelIndex              the config registry's level index:
-//                           [] { return ConfigManager::Instance().LevelIndexData.get(); }
+//
+// The player data store (PlayerData) and the config registry's level index (ConfigManager) are
+// reached directly.
 
 #include <functional>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
-#include "game/config/assets/LevelIndexDataConfig.h"
 #include "game/level/LevelPlayer.h"
 
 namespace peckish {
@@ -29,10 +28,6 @@ public:
 
     // A coin was picked up in the level (the pickup streak and its sound).
     static inline std::function<void()> OnGetCoinInGame;
-    // Coins into the player's purse, saved at once.
-    static inline std::function<void(int)> AddCoin;
-    // The level index table; null (or unset) while it is not loaded.
-    static inline std::function<const Assets::Config::LevelIndexDataConfig*()> LevelIndex;
 
     // Every hook unset (tests).
     static void Reset();

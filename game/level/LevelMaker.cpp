@@ -9,6 +9,7 @@
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
+#include "game/config/ConfigManager.h"
 #include "game/level/CoinControll.h"
 #include "game/level/LevelHooks.h"
 #include "game/level/PhysicsTuning.h"
@@ -73,8 +74,7 @@ void LevelMaker::MakeLevel(int LevelIndex) {
         }
     }
 
-    const Assets::Config::LevelIndexDataConfig* table =
-        LevelHooks::LevelIndex ? LevelHooks::LevelIndex() : nullptr;
+    const Assets::Config::LevelIndexDataConfig* table = ConfigManager::Instance().LevelIndexData.get();
     if (!table) {
         engine::Log::Error("LevelMaker.MakeLevel: the level index is not loaded");
         return;

@@ -20,10 +20,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/config/ConfigManager.h"
 #include "game/core/GameData.h"
 #include "game/level/CheckPoint.h"
 #include "game/level/CrumblingBlock.h"
-#include "game/level/LevelHooks.h"
 #include "game/level/LevelMaker.h"
 #include "game/level/PhysicsTuning.h"
 #include "game/level/branch.h"
@@ -262,9 +262,14 @@ std::vector<float> LevelValidator::TenthScores(const LevelIndexDataConfig& index
     return means;
 }
 
-std::vector<std::string> LevelValidator::Check(engine::World& world, const LevelIndexDataConfig& index,
-                                               const LevelCheckOptions& options) {
+std::vector<std::string> LevelValidator::Check(engine::World& world, const LevelCheckOptions& options) {
     std::vector<std::string> problems;
+    const LevelIndexDataConfig* table = ConfigManager::Instance().LevelIndexData.get();
+    if (!table) {
+        problems.push_back("level index: not loaded");
+        return problems;
+    }
+    const LevelIndexDataConfig& index = *table;
     GameData* data = GameData::Instance();
     LevelMaker* maker = LevelMaker::Instance();
     if (!data || !maker) {
@@ -366,8 +371,6 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
     }
 
     // Build every level.
-    auto saved = LevelHooks::LevelIndex;
-    LevelHooks::LevelIndex = [&index] { return &index; };
     engine::PhysicsWorld& physics = world.GetSystem<engine::PhysicsWorld>();
     const uint32_t wall =
         engine::Layers::Project().GetMask({"Wood", "Stone", "DeadZone", "PowerZone", "Crate"});
@@ -392,7 +395,6 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
         }
         world.FlushDestroyed();
     }
-    LevelHooks::LevelIndex = saved;
     return problems;
 }
 

@@ -34,10 +34,9 @@ struct LevelCheckOptions {
 
 class LevelValidator {
 public:
-    // `world` runs the level scene (Scenes/LevelTest); the index is the level index table.
-    static std::vector<std::string> Check(engine::World& world,
-                                          const Assets::Config::LevelIndexDataConfig& index,
-                                          const LevelCheckOptions& options = {});
+    // `world` runs the level scene (Scenes/LevelTest); the levels are those of the config registry's
+    // level index.
+    static std::vector<std::string> Check(engine::World& world, const LevelCheckOptions& options = {});
     // The kinds and heights of GameData.Blocks (a template that does not load is Missing).
     static BlockTable Blocks(const GameData& data);
     // Mean difficulty of the record levels of each tenth of 1..200 (0 for a tenth with none).

@@ -26,8 +26,9 @@ struct LaunchApex {
 class PhysicsTuning {
 public:
     // ---- World ----------------------------------------------------------------------------------
-    // Three times the earth's 9.81: a full drag (100 units a second) climbs about eight wood blocks
-    // in about a second, where 9.81 would throw the bird 500 units, past the top of any tower.
+    // Three times the earth's 9.81: with the bird's drag below, a full drag (100 units a second)
+    // rises 42 units, about a dozen wood blocks, in a little over a second; at 9.81 and no drag it
+    // would rise 500, past the top of any tower.
     static constexpr float GravityY = -30.0f;
 
     // ---- The bird (the player's body, made by the player template) ------------------------------

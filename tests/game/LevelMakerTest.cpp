@@ -258,7 +258,7 @@ class LevelIndexTest : public LevelBuildTest {
 protected:
     void SetUp() override {
         LevelBuildTest::SetUp();
-        LevelHooks::LevelIndex = [this] { return &index; };
+        ConfigManager::Instance().LevelIndexData = std::make_unique<LevelIndexDataConfig>();
         WriteFile("NewLevels/Config/1.json", Record({{1, 4}}).ToText());
         WriteFile("NewLevels/Config/tall.json", Record({{1, 8}, {2, 30}}).ToText());
     }
@@ -268,9 +268,8 @@ protected:
         row.Type = type;
         row.Path = std::move(path);
         row.Gold = gold;
-        index.AddData(row);
+        ConfigManager::Instance().LevelIndexData->AddData(row);
     }
-    LevelIndexDataConfig index;
 };
 
 TEST_F(LevelIndexTest, LevelsUpToTwoHundredAreLookedUpAndTheRestDrawn) {

@@ -23,6 +23,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/config/ConfigManager.h"
 #include "game/config/assets/LevelIndexDataConfig.h"
 #include "game/core/GameData.h"
 #include "game/core/MessageCenter.h"
@@ -69,6 +70,8 @@ protected:
         engine::Trace::SetCapture(true);
         MessageCenter::Instance().Initialize();
         LevelHooks::Reset();
+        // Each test starts without a level index; the content's is loaded on demand.
+        m_savedIndex = std::move(ConfigManager::Instance().LevelIndexData);
         for (int i = 0; i < 32; ++i)
             m_matrix[i] = engine::Layers::Project().CollisionMask(i);
         m_log = engine::Log::AddHandler([this](const std::string& m, const std::string&, engine::LogType t) {
@@ -79,6 +82,7 @@ protected:
         engine::Log::RemoveHandler(m_log);
         engine::Trace::SetCapture(false);
         LevelHooks::Reset();
+        ConfigManager::Instance().LevelIndexData = std::move(m_savedIndex);
         engine::Layers& layers = engine::Layers::Project();
         for (int a = 0; a < 32; ++a) {
             for (int b = 0; b < 32; ++b)
@@ -151,6 +155,7 @@ protected:
 private:
     int m_log = 0;
     uint32_t m_matrix[32] = {};
+    std::unique_ptr<Assets::Config::LevelIndexDataConfig> m_savedIndex;
     double m_clock = 0;
 };
 

@@ -270,11 +270,32 @@ LevelConfig LevelGenerator::Record(int n) {
         if (k >= 0 && blocks.heights[k] == 0) return;
         h += k == kWoodUnit && crumbling ? std::trunc(size) : size;
     };
-    auto coins = [&](float bottom) {
-        if (rng.Value() > 0.5f) return;
-        config.GoldList.push_back({static_cast<int32_t>(bottom) + 1,
-                                   n >= 5 && rng.Value() < 0.15f + 0.3f * d ? 1 : 0,
-                                   rng.Value() < 0.6f ? 1 : 2, rng.Range(2, 5)});
+    // Coins, rings and glass hang in the flight plane, one column at a time: `free` is the lowest
+    // height no column reaches yet.
+    float free = 8;
+    auto hang = [&](float bottom, float top) {
+        const float r = rng.Value();
+        if (r < 0.5f) {
+            const int32_t y = static_cast<int32_t>(std::ceil(std::max(bottom + 1, free)));
+            const int rows = rng.Range(2, 5);
+            if (static_cast<float>(y + 3 * (rows - 1)) > height - 2) return;
+            config.GoldList.push_back(
+                {y, n >= 5 && rng.Value() < 0.15f + 0.3f * d ? 1 : 0, rng.Value() < 0.6f ? 1 : 2, rows});
+            free = static_cast<float>(y + 3 * (rows - 1) + 2);
+        } else if (r < 0.62f) {
+            const int32_t y = static_cast<int32_t>(std::ceil(std::max(bottom + 2, free)));
+            const int rows = rng.Range(2, 4);
+            if (static_cast<float>(y + 3 * (rows - 1)) > height - 2) return;
+            rings.push_back({y, n >= 6 && rng.Value() < 0.4f ? 1 : 0, 3, rows});
+            free = static_cast<float>(y + 3 * (rows - 1) + 2);
+        } else if (n >= 3 && bottom > 10 && r < 0.72f + 0.15f * d) {
+            const int32_t y = static_cast<int32_t>(std::ceil(std::max(top + 1, free)));
+            const int rows = rng.Range(1, 3);
+            const int interval = rng.Range(2, 5);
+            if (static_cast<float>(y + interval * (rows - 1)) > height - 3) return;
+            glass.push_back({y, interval, rows});
+            free = static_cast<float>(y + interval * (rows - 1) + 2);
+        }
     };
 
     add(crumbling ? kWoodUnit : kWood, 6);  // the start block, around the bird at height 4
@@ -356,13 +377,8 @@ LevelConfig LevelGenerator::Record(int n) {
                 break;
         }
         sinceWood = 0;
-        coins(bottom);
+        hang(bottom, h);
         if (n >= 8 && !narrow && rng.Value() < 0.08f) add(kRod, 0);
-        if (n >= 3 && bottom > 10 && rng.Value() < 0.1f + 0.15f * d)
-            glass.push_back({static_cast<int32_t>(h) + 1, rng.Range(2, 5), rng.Range(1, 3)});
-        if (bottom > 8 && rng.Value() < 0.12f)
-            rings.push_back(
-                {static_cast<int32_t>(bottom) + 2, n >= 6 && rng.Value() < 0.4f ? 1 : 0, 3, rng.Range(2, 4)});
     }
     // The tower ends on wood, so the last climb to the end ring is one a bird can make.
     const ItemInfo& last = config.ItemList.back();

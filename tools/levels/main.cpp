@@ -85,14 +85,8 @@ int Dump(const std::string& content, int level) {
 int Check(const std::string& content) {
     engine::World world;
     if (!Open(content, world)) return 1;
-    std::string error;
-    auto index = peckish::LevelContent::LoadLevelIndex(&error);
-    if (!index) {
-        std::fprintf(stderr, "peckish-levels: %s\n", error.c_str());
-        return 1;
-    }
     engine::Log::SetEcho(false);
-    std::vector<std::string> problems = peckish::LevelValidator::Check(world, *index);
+    std::vector<std::string> problems = peckish::LevelValidator::Check(world);
     for (const std::string& p : problems)
         std::printf("%s\n", p.c_str());
     std::printf("%zu problems\n", problems.size());
