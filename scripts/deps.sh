@@ -8,7 +8,7 @@ PACKAGES=(
     libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libstb-dev
     libsqlite3-dev nlohmann-json3-dev libfmt-dev libimgui-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-wqy-microhei fonts-league-spartan
     "$@"
 )
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/Log.h"
 
@@ -182,6 +183,70 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::str
     std::shared_ptr<Font> font = FromBytes(file.stem().string(), std::move(bytes), &why);
     if (!font && error) *error = file.string() + ": " + why;
     return font;
+}
+
+std::vector<std::filesystem::path> Font::SharedDataFolders() {
+    // The freedesktop layout: $XDG_DATA_DIRS, or its documented default when unset or empty.
+    const char* env = std::getenv("XDG_DATA_DIRS");
+    std::string_view rest = env && *env ? env : "/usr/local/share/:/usr/share/";
+    std::vector<std::filesystem::path> folders;
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) folders.emplace_back(std::string(dir));
+        if (colon == std::string_view::npos) break;
+        rest = rest.substr(colon + 1);
+    }
+    return folders;
+}
+
+std::shared_ptr<Font> Font::FromMapFile(const std::filesystem::path& mapFile, std::string path,
+                                        std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
+        if (error) *error = mapFile.string() + ": " + why;
+        return nullptr;
+    };
+    std::ifstream in(mapFile, std::ios::binary);
+    if (!in) return fail("cannot open the font map");
+    const nlohmann::json map = nlohmann::json::parse(in, nullptr, false);
+    if (map.is_discarded() || !map.is_object()) return fail("a font map is a JSON object");
+    const auto files = map.find("files");
+    if (files == map.end() || !files->is_array() || files->empty())
+        return fail("\"files\" must list at least one font file");
+    std::string package;
+    if (auto it = map.find("package"); it != map.end() && it->is_string()) package = it->get<std::string>();
+    std::vector<std::filesystem::path> relative;
+    for (const nlohmann::json& f : *files) {
+        if (!f.is_string() || f.get<std::string>().empty()) return fail("\"files\" holds paths as strings");
+        const std::filesystem::path p(f.get<std::string>());
+        bool climbs = false;
+        for (const std::filesystem::path& part : p)
+            climbs = climbs || part == "..";
+        if (p.is_absolute() || p.has_root_name() || climbs)
+            return fail("refused font path \"" + p.string() +
+                        "\": it must lie inside the shared data folders");
+        relative.push_back(p);
+    }
+    const std::vector<std::filesystem::path> folders = SharedDataFolders();
+    for (const std::filesystem::path& p : relative) {
+        for (const std::filesystem::path& folder : folders) {
+            std::error_code ec;
+            const std::filesystem::path file = folder / p;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            std::ifstream font(file, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(font)),
+                                       std::istreambuf_iterator<char>());
+            std::string why;
+            std::shared_ptr<Font> loaded = FromBytes(path, std::move(bytes), &why);
+            if (!loaded) return fail(file.string() + ": " + why);
+            return loaded;
+        }
+    }
+    std::string names;
+    for (const std::filesystem::path& p : relative)
+        names += (names.empty() ? "" : ", ") + p.string();
+    return fail("none of its fonts is installed (" + names + ")" +
+                (package.empty() ? std::string() : "; install the package " + package));
 }
 
 std::shared_ptr<Font> Font::Default() {

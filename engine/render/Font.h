@@ -1,8 +1,9 @@
 #pragma once
 // A TrueType font (stb_truetype): measurement for layout, and glyphs rasterised on demand into
 // atlas pages that the renderer samples. Sizes are em sizes in pixels. Loaded for AssetKind::Font
-// ("Fonts/Title" -> Fonts/Title.ttf); Font::Default() is the game's own "Fonts/Default" when the
-// content has one, else DejaVu Sans as installed on the machine.
+// ("Fonts/Title" -> Fonts/Title.ttf, .otf or .ttc, or a font map Fonts/Title.fontmap naming a font
+// installed on the system); Font::Default() is the game's own "Fonts/Default" when the content has
+// one, else DejaVu Sans as installed on the machine.
 //
 // Text is UTF-8; bytes that are not valid UTF-8 read as U+FFFD. Glyphs the font lacks draw as its
 // missing-glyph box. Main thread only.
@@ -49,6 +50,16 @@ public:
     // Null with a message when the bytes are not a usable TrueType or OpenType font.
     static std::shared_ptr<Font> FromBytes(std::string path, std::vector<uint8_t> bytes, std::string* error);
     static std::shared_ptr<Font> FromFile(const std::filesystem::path& file, std::string* error);
+    // A font map: a small JSON file that names installed font files instead of carrying one,
+    //     {"files": ["fonts/truetype/wqy/wqy-microhei.ttc"], "package": "fonts-wqy-microhei"}
+    // Each file is a path inside the system's shared data folders ($XDG_DATA_DIRS, by default
+    // /usr/local/share and /usr/share); the first one installed is loaded, under the resource path
+    // `path`. A path that is absolute or has a ".." segment is refused. Null with a message (naming
+    // the package to install when nothing is installed) otherwise.
+    static std::shared_ptr<Font> FromMapFile(const std::filesystem::path& mapFile, std::string path,
+                                             std::string* error);
+    // The folders FromMapFile looks in, in order.
+    static std::vector<std::filesystem::path> SharedDataFolders();
     // The default font, loaded once; null (with one logged error) when none can be found.
     static std::shared_ptr<Font> Default();
 

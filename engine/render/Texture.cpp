@@ -113,6 +113,11 @@ std::shared_ptr<Asset> LoadSprite(const std::filesystem::path& file, const std::
 
 std::shared_ptr<Asset> LoadFont(const std::filesystem::path& file, const std::string& path) {
     std::string error;
+    if (file.extension() == ".fontmap") {
+        std::shared_ptr<Font> font = Font::FromMapFile(file, path, &error);
+        if (!font) Log::Error(error);
+        return font;
+    }
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::shared_ptr<Font> font = Font::FromBytes(path, std::move(bytes), &error);
@@ -127,7 +132,7 @@ const bool s_loadersRegistered = (RegisterRenderAssetLoaders(), true);
 void RegisterRenderAssetLoaders() {
     Resources::RegisterLoader(AssetKind::Texture, {"png", "jpg", "jpeg", "tga", "bmp"}, LoadTexture);
     Resources::RegisterLoader(AssetKind::Sprite, {"png", "jpg", "jpeg", "tga", "bmp"}, LoadSprite);
-    Resources::RegisterLoader(AssetKind::Font, {"ttf", "otf"}, LoadFont);
+    Resources::RegisterLoader(AssetKind::Font, {"ttf", "otf", "ttc", "fontmap"}, LoadFont);
 }
 
 }  // namespace engine

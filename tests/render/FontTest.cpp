@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,54 @@ TEST(FontFileTest, LoadsThroughTheResourceLoader) {
     ASSERT_TRUE(font);
     EXPECT_EQ(font->path(), "Fonts/Title");
     EXPECT_FALSE(engine::Resources::Load<Font>("Fonts/Broken"));
+}
+
+TEST(FontFileTest, AFontMapLoadsAnInstalledFontAndRefusesPathsOutsideTheDataFolders) {
+    engine::Log::SetEcho(false);
+    peckish::test::TempDir dir;
+    // A shared data folder of our own with one installed font, and content with maps naming it.
+    const std::filesystem::path shared = dir.path() / "share";
+    std::filesystem::create_directories(shared / "fonts" / "test");
+    const std::vector<uint8_t>& bytes = Font::Default()->bytes();
+    std::ofstream(shared / "fonts" / "test" / "Face.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path content = dir.path() / "content";
+    std::filesystem::create_directories(content / "Font");
+    auto map = [&](const std::string& name, const std::string& json) {
+        std::ofstream(content / "Font" / (name + ".fontmap")) << json;
+    };
+    map("Title", R"({"files": ["fonts/missing/Other.ttf", "fonts/test/Face.ttf"], "package": "fonts-test"})");
+    map("Missing", R"({"files": ["fonts/missing/Other.ttf"], "package": "fonts-missing"})");
+    map("Climbs", R"({"files": ["fonts/../../content/Font/Title.fontmap"]})");
+    map("Absolute", R"({"files": ["/etc/passwd"]})");
+    map("Empty", R"({"files": []})");
+    map("Garbage", "not json");
+    const char* saved = std::getenv("XDG_DATA_DIRS");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_DATA_DIRS", (dir.path() / "nothing").string().append(":").append(shared.string()).c_str(), 1);
+    std::vector<std::string> errors;
+    int handler = engine::Log::AddHandler(
+        [&](const std::string& m, const std::string&, engine::LogType) { errors.push_back(m); });
+    engine::Resources::SetRoot(content);
+
+    auto font = engine::Resources::Load<Font>("Font/Title");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->path(), "Font/Title");
+    EXPECT_TRUE(font->HasGlyph(U'P'));
+    EXPECT_TRUE(errors.empty());
+    for (const char* bad : {"Font/Missing", "Font/Climbs", "Font/Absolute", "Font/Empty", "Font/Garbage"})
+        EXPECT_FALSE(engine::Resources::Load<Font>(bad)) << bad;
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_NE(errors[0].find("install the package fonts-missing"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("refused font path"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("refused font path \"/etc/passwd\""), std::string::npos) << errors[2];
+
+    engine::Log::RemoveHandler(handler);
+    if (saved) {
+        setenv("XDG_DATA_DIRS", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_DIRS");
+    }
 }
 
 }  // namespace

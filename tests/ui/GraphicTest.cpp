@@ -11,6 +11,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
@@ -119,6 +120,20 @@ TEST_F(GraphicTest, FilledImagesCoverTheirFillAmountFromTheOrigin) {
             EXPECT_NEAR(v.uv.y, (v.position.y + 50) / 100, 1e-4f) << c.name;
         }
     }
+}
+
+TEST_F(GraphicTest, AnImageOfATemplateKeepsItsTypeApartFromTheComponentsType) {
+    std::string error;
+    auto tree = engine::ParseTemplate(nlohmann::json::parse(R"({"name": "Ring", "components": [
+        {"type": "RectTransform"},
+        {"type": "UIImage", "imageType": 3, "fillMethod": 4, "fillAmount": 0.25}]})"),
+                                      "ring", &error);
+    ASSERT_TRUE(tree) << error;
+    auto* image = tree->roots.front()->GetComponent<engine::UIImage>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->type, engine::ImageType::Filled);
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
+    EXPECT_EQ(engine::DumpObject(*tree->roots.front())["components"][1]["imageType"], 3);
 }
 
 TEST_F(GraphicTest, SlicedSpritesKeepTheirBorderAndNativeSizeFollowsPixelsPerUnit) {
