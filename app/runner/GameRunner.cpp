@@ -23,6 +23,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/ui/ScreenDemo.h"
 
 namespace peckish::app {
 
@@ -200,6 +201,8 @@ bool GameRunner::Setup(std::string* error) {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
     });
+    // --language reaches the screen demo only; the game's own language is the player data store's.
+    ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
     return true;
