@@ -23,6 +23,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/level/LevelPreview.h"
 #include "game/ui/ScreenDemo.h"
 
 namespace peckish::app {
@@ -205,6 +206,10 @@ bool GameRunner::Setup(std::string* error) {
     ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
+    if (m_options.level > 0) {
+        std::string levelError;
+        if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
+    }
     return true;
 }
 

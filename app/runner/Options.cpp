@@ -64,7 +64,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
-    cli.add_option("--scene", o.scene, "The scene to run (default Scenes/Main)");
+    CLI::Option* scene = cli.add_option("--scene", o.scene, "The scene to run (default Scenes/Main)");
     cli.add_option("--seed", o.seed, "Seed of the random generator (default 0)");
     cli.add_option("--frame-time", frameTime, "Headless frame time in seconds, such as 1/64 (default 1/60)");
     cli.add_option("--script", o.script, "Headless input script, one event a line");
@@ -79,6 +79,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_flag("--ads-manual", o.adsManual,
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
+    cli.add_option("--level", o.level,
+                   "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
+        ->check(CLI::Range(1, 1 << 30));
     cli.add_option("--language", language,
                    "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
                    "English)");
@@ -115,6 +118,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (o.headless && !o.screenshot.empty())
         return bad("--screenshot renders a window; leave out --headless");
     if (!o.screenshot.empty() && o.frames < 0) return bad("--screenshot needs --frames N");
+    if (o.level > 0 && scene->count() == 0) o.scene = "Scenes/LevelTest";
     result.options = o;
     return result;
 }

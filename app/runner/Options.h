@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot;    // PNG of the last frame
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
+    int level = 0;             // build this level into the level scene (0: none)
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
 };

@@ -21,13 +21,20 @@
 #include <span>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/MeshDeformer.h"
 
 namespace engine {
 
 class GameObject;
 
-class BendDeformer final : public Component {
+class BendDeformer final : public Component, public MeshDeformer {
 public:
+    uint64_t deformVersion() const override { return m_version; }
+    bool deforms() const override { return enabled(); }
+    void DeformInPlace(std::span<glm::vec3> positions, std::span<glm::vec3> normals) const override {
+        Deform(positions, normals, positions, normals);
+    }
+
     float angle() const { return m_angle; }
     void SetAngle(float degrees);
     float bottom() const { return m_bottom; }

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/scene/MeshDeformer.h"
+
 #include "engine/io/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +34,40 @@ void MeshRenderer::OnEnable() {
 }
 void MeshRenderer::OnDisable() {
     if (Renderer* r = world()->FindSystem<Renderer>()) r->Remove(this);
+}
+
+const std::shared_ptr<Mesh>& MeshRenderer::drawnMesh() const {
+    GameObject* go = gameObject();
+    if (!m_mesh || !go) return m_mesh;
+    uint64_t version = 1469598103934665603ull;
+    bool any = false;
+    for (const auto& c : go->components()) {
+        auto* d = dynamic_cast<const MeshDeformer*>(c.get());
+        if (!d || !d->deforms()) continue;
+        any = true;
+        version = (version ^ (d->deformVersion() + reinterpret_cast<uintptr_t>(d))) * 1099511628211ull;
+    }
+    if (!any) {
+        m_deformed.reset();
+        return m_mesh;
+    }
+    if (m_deformed && m_deformedFrom == m_mesh.get() && m_deformedVersion == version) return m_deformed;
+    if (!m_deformed || m_deformedFrom != m_mesh.get()) {
+        m_deformed = std::make_shared<Mesh>();
+        m_deformed->uvs = m_mesh->uvs;
+        m_deformed->indices = m_mesh->indices;
+        m_deformedFrom = m_mesh.get();
+    }
+    m_deformed->positions = m_mesh->positions;
+    m_deformed->normals = m_mesh->normals;
+    for (const auto& c : go->components()) {
+        auto* d = dynamic_cast<const MeshDeformer*>(c.get());
+        if (d && d->deforms()) d->DeformInPlace(m_deformed->positions, m_deformed->normals);
+    }
+    m_deformed->RecalculateBounds();
+    m_deformed->MarkChanged();
+    m_deformedVersion = version;
+    return m_deformed;
 }
 
 }  // namespace engine

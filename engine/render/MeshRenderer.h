@@ -30,6 +30,9 @@ public:
 
     // The mesh drawn: a shared primitive, or a mesh of the caller's (which it may edit).
     const std::shared_ptr<Mesh>& mesh() const { return m_mesh; }
+    // What is drawn: the mesh, or a copy reshaped by the object's mesh deformers (remade only when
+    // one of them changed).
+    const std::shared_ptr<Mesh>& drawnMesh() const;
     void SetMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); }
     void SetPrimitive(PrimitiveType type);
 
@@ -63,6 +66,9 @@ public:
 private:
     std::string m_meshName = "Box";  // a primitive's name
     std::shared_ptr<Mesh> m_mesh;
+    mutable std::shared_ptr<Mesh> m_deformed;
+    mutable const Mesh* m_deformedFrom = nullptr;
+    mutable uint64_t m_deformedVersion = 0;
     Color m_color = Color::White();
     AssetRef<Texture> m_texture;
     bool m_visible = true;

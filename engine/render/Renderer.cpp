@@ -215,7 +215,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
 
     for (const MeshRenderer* mr : m_meshes) {
         if (!mr->visible() || !mr->mesh() || !InMask(camera, mr)) continue;
-        const Mesh& mesh = *mr->mesh();
+        const Mesh& mesh = *mr->drawnMesh();
         const glm::mat4& model = mr->transform()->localToWorldMatrix();
         const glm::vec3 center = glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),

@@ -8,7 +8,7 @@ namespace engine {
 ENGINE_COMPONENT(ContentSizeFitter);
 
 void ContentSizeFitter::Fit() {
-    RectTransform* rt = GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(gameObject());
     if (!rt) return;
     const FitMode modes[2] = {horizontalFit, verticalFit};
     for (int axis = 0; axis < 2; ++axis) {

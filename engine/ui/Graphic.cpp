@@ -12,7 +12,7 @@
 namespace engine {
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    return RectTransform::Of(gameObject());
 }
 
 const Canvas* Graphic::canvas() const {
@@ -65,6 +65,14 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 void Graphic::PopulateMesh(VertexHelper& vh) {
     vh.SetTexture(mainTexture());
     OnPopulateMesh(vh);
+    if (const RectTransform* rt = rectTransform()) {
+        // A modifier may add components (and so renew the parts): go by index.
+        for (size_t i = 0; i < rt->parts().effects.size(); ++i) {
+            BaseMeshEffect* effect = rt->parts().effects[i];
+            if (effect->isActiveAndEnabled()) effect->ModifyMesh(vh);
+        }
+        return;
+    }
     const auto& components = gameObject()->components();
     for (size_t i = 0; i < components.size(); ++i) {
         auto* effect = dynamic_cast<BaseMeshEffect*>(components[i].get());

@@ -50,7 +50,7 @@ float GridLayoutGroup::minHeight() const {
     } else if (constraint == GridConstraint::FixedRowCount) {
         rows = n;
     } else {
-        const RectTransform* rt = GetComponent<RectTransform>();
+        const RectTransform* rt = RectTransform::Of(gameObject());
         const float width = rt ? rt->rect().width : 0;
         rows = CeilDiv(
             count, std::max(1, std::min(Fit(width - padding.horizontal(), cellSize.x, spacing.x), 1 << 20)));

@@ -11,7 +11,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (Transform* child : transform()->children()) {
         GameObject* go = child->gameObject();
         if (!go->activeInHierarchy()) continue;
-        RectTransform* rt = go->GetComponent<RectTransform>();
+        RectTransform* rt = RectTransform::Of(go);
         if (rt && !LayoutUtility::IgnoresLayout(*rt)) out.push_back(rt);
     }
     return out;

@@ -12,9 +12,8 @@ template <class F>
 float Property(const RectTransform& rect, F&& property, float fallback) {
     float result = fallback;
     int best = std::numeric_limits<int>::min();
-    for (const auto& c : rect.gameObject()->components()) {
-        const auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-        if (!e || !c->isActiveAndEnabled()) continue;
+    for (const auto& [e, component] : rect.parts().layoutElements) {
+        if (!component->isActiveAndEnabled()) continue;
         const float value = property(*e);
         if (value < 0) continue;
         const int priority = e->layoutPriority();
@@ -54,7 +53,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-    for (const LayoutElement* e : rect.gameObject()->GetComponents<LayoutElement>()) {
+    for (const LayoutElement* e : rect.parts().layoutOverrides) {
         if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
     }
     return false;

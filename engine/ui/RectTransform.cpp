@@ -3,7 +3,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 
@@ -18,13 +25,53 @@ void RectTransform::Awake() {
     if (std::isnan(m_written.x)) m_written = glm::vec2(transform()->localPosition());
 }
 
+RectTransform* RectTransform::Of(const GameObject* go) {
+    if (!go) return nullptr;
+    // The first component is always the transform: start after it (a failed cast is the slow kind).
+    const auto& components = go->components();
+    for (size_t i = 1; i < components.size(); ++i) {
+        if (auto* rt = dynamic_cast<RectTransform*>(components[i].get())) return rt;
+    }
+    return nullptr;
+}
+
 RectTransform* RectTransform::parentRectTransform() const {
     const Transform* p = gameObject() ? transform()->parent() : nullptr;
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->gameObject()) : nullptr;
+}
+
+const UIParts& RectTransform::parts() const {
+    const auto& components = gameObject()->components();
+    // Ids carry a generation, so a component made where a destroyed one was is still noticed.
+    bool same = components.size() == m_partsOf.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = components[i]->id() == m_partsOf[i];
+    if (same) return m_parts;
+    m_parts = {};
+    m_partsOf.clear();
+    for (const auto& owned : components)
+        m_partsOf.push_back(owned->id());
+    for (const auto& owned : components) {
+        Component* c = owned.get();
+        if (c == this || c == transform()) continue;
+        if (auto* canvas = dynamic_cast<Canvas*>(c)) m_parts.canvas = canvas;
+        if (auto* raycaster = dynamic_cast<GraphicRaycaster*>(c)) m_parts.raycaster = raycaster;
+        if (auto* mask = dynamic_cast<RectMask2D*>(c)) m_parts.mask = mask;
+        if (auto* group = dynamic_cast<LayoutGroup*>(c); group && !m_parts.layoutGroup)
+            m_parts.layoutGroup = group;
+        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c)) m_parts.fitter = fitter;
+        if (auto* graphic = dynamic_cast<Graphic*>(c)) m_parts.graphics.push_back(graphic);
+        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c)) m_parts.effects.push_back(effect);
+        if (auto* element = dynamic_cast<const ILayoutElement*>(c))
+            m_parts.layoutElements.push_back({element, c});
+        if (auto* element = dynamic_cast<LayoutElement*>(c)) m_parts.layoutOverrides.push_back(element);
+    }
+    return m_parts;
 }
 
 bool RectTransform::IsRootCanvas() const {
-    const Canvas* c = GetComponent<Canvas>();
+    if (!gameObject()) return false;
+    const Canvas* c = parts().canvas;
     return c && c->isRootCanvas();
 }
 
@@ -36,7 +83,7 @@ Rect RectTransform::ParentRect() const {
 Rect RectTransform::RectFor(const Rect& parentRect) const {
     glm::vec2 size;
     if (IsRootCanvas()) {
-        size = GetComponent<Canvas>()->rootSize();
+        size = parts().canvas->rootSize();
     } else {
         size = parentRect.size() * (m_anchorMax - m_anchorMin) + m_sizeDelta;
     }

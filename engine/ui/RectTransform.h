@@ -21,16 +21,44 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Rect.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
+class BaseMeshEffect;
+class Canvas;
+class ContentSizeFitter;
+class Graphic;
+class GraphicRaycaster;
+class ILayoutElement;
+class LayoutElement;
+class LayoutGroup;
+class RectMask2D;
+
 enum class RectAxis { Horizontal = 0, Vertical = 1 };
+
+// The UI components of one object, as the UI's passes look them up (enabled or not).
+struct UIParts {
+    Canvas* canvas = nullptr;
+    GraphicRaycaster* raycaster = nullptr;
+    RectMask2D* mask = nullptr;
+    LayoutGroup* layoutGroup = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    std::vector<Graphic*> graphics;
+    std::vector<BaseMeshEffect*> effects;
+    std::vector<std::pair<const ILayoutElement*, const Component*>> layoutElements;
+    std::vector<LayoutElement*> layoutOverrides;
+};
 
 class RectTransform : public Component {
 public:
+    // The rectangle of an object, or null (a quicker GetComponent<RectTransform>() for the UI's passes).
+    static RectTransform* Of(const GameObject* go);
+
     glm::vec2 anchorMin() const { return m_anchorMin; }
     glm::vec2 anchorMax() const { return m_anchorMax; }
     glm::vec2 pivot() const { return m_pivot; }
@@ -62,6 +90,8 @@ public:
 
     // The rectangle of the parent object, when it has one.
     RectTransform* parentRectTransform() const;
+    // The UI components on this object (engine): looked up once, and again when its components change.
+    const UIParts& parts() const;
 
     // Layout pass (engine): the own rectangle for a given parent rectangle, and placing the transform
     // for it. Place returns the rectangle.
@@ -103,6 +133,8 @@ private:
     // The local x and y last written to the transform; NaN before the first placement (the anchored
     // position then wins over the transform).
     mutable glm::vec2 m_written{std::numeric_limits<float>::quiet_NaN()};
+    mutable UIParts m_parts;
+    mutable std::vector<ObjectId> m_partsOf;  // the object's components when they were looked up
 };
 
 }  // namespace engine

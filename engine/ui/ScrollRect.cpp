@@ -43,7 +43,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.get()) return v;
-    return GetComponent<RectTransform>();
+    return RectTransform::Of(gameObject());
 }
 
 ScrollRect::Bounds ScrollRect::ViewBounds() const {

@@ -16,6 +16,12 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
+// PackColor's bytes, without its library rounding call (colours here are never negative).
+uint32_t Pack(const Color& c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
+}
+
 bool SameKey(const Texture* ta, bool ca, const Rect& ra, const Texture* tb, bool cb, const Rect& rb) {
     return ta == tb && ca == cb && (!ca || ra == rb);
 }
@@ -45,7 +51,7 @@ void UIBatcher::Add(const VertexHelper& vh, const ScreenMap& map, const Color& t
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
         const Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
-        m_vertices.push_back({p, v.uv, PackColor(c)});
+        m_vertices.push_back({p, v.uv, Pack(c)});
     }
     Rect bounds = Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
     if (clipped) {

@@ -122,7 +122,8 @@ void UIImage::OnPopulateMesh(VertexHelper& vh) {
 void UIImage::Simple(VertexHelper& vh, const Sprite* s, Rect r) const {
     if (s && preserveAspect && s->size().x > 0 && s->size().y > 0 && r.width > 0 && r.height > 0) {
         const float aspect = s->size().x / s->size().y;
-        const glm::vec2 pivot = rectTransform() ? rectTransform()->pivot() : glm::vec2(0.5f);
+        const RectTransform* rt = rectTransform();
+        const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
         if (r.width / r.height > aspect) {
             const float w = r.height * aspect;
             r.x += (r.width - w) * pivot.x;

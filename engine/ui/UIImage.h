@@ -9,10 +9,11 @@
 // - Filled: only `fillAmount` (0..1) of the sprite: a horizontal or vertical part from the fill origin,
 //   or a pie swept around the centre (Radial360), an edge's middle (Radial180) or a corner (Radial90),
 //   clockwise or not.
+// The kind is stored as "imageType" in templates (0 to 3 in this order), "type" being the component's.
 //
-// In templates the image type is the number under "imageType". Fill origins (the number stored): Horizontal 0
-// left, 1 right; Vertical 0 bottom, 1 top; Radial90 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
-// Radial180 0 bottom, 1 left, 2 top, 3 right; Radial360 0 bottom, 1 right, 2 top, 3 left.
+// Fill origins (the number stored): Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial90
+// 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right; Radial180 0 bottom, 1 left, 2 top, 3 right;
+// Radial360 0 bottom, 1 right, 2 top, 3 left.
 //
 // A sprite's natural size in canvas units is its size in pixels times 100 / (its pixels per unit ×
 // pixelsPerUnitMultiplier): a sprite drawn at twice the resolution with 200 pixels per unit keeps the
@@ -45,7 +46,7 @@ public:
     void Fields(V& v) {
         Graphic::Fields(v);
         v("sprite", sprite);
-        v("imageType", type);  // "type" names the component itself in templates
+        v("imageType", type);  // "type" names the component in templates
         v("preserveAspect", preserveAspect);
         v("fillCenter", fillCenter);
         v("fillMethod", fillMethod);

@@ -56,7 +56,7 @@ Rect ScreenBounds(const ScreenMap& m, const Rect& r) {
 
 // Screen pixels from a root canvas's local space.
 glm::mat4 CanvasToScreen(const Canvas& root) {
-    const RectTransform* rt = root.GetComponent<RectTransform>();
+    const RectTransform* rt = RectTransform::Of(root.gameObject());
     const glm::vec2 size = root.rootSize();
     const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     const float s = root.scaleFactor();
@@ -68,7 +68,7 @@ glm::mat4 CanvasToScreen(const Canvas& root) {
 }
 
 Rect RootRect(const Canvas& root) {
-    const RectTransform* rt = root.GetComponent<RectTransform>();
+    const RectTransform* rt = RectTransform::Of(root.gameObject());
     if (rt) return rt->rect();
     const glm::vec2 size = root.rootSize();
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
@@ -94,42 +94,46 @@ struct RaycastWalk {
 void RaycastNode(GameObject* go, const Rect& parentRect, const glm::mat4& canvasToScreen, bool receiving,
                  bool clipped, Rect clip, bool isRoot, RaycastWalk& walk) {
     if (!go->activeInHierarchy()) return;
-    if (!isRoot) {
-        if (const Canvas* c = go->GetComponent<Canvas>()) {
-            if (!c->enabled()) return;
-            receiving = ReceivesPointer(go);
-        }
+    const RectTransform* rt = RectTransform::Of(go);
+    if (!rt) {
+        // Not a UI object: what is below it is laid out in the same rectangle.
+        for (Transform* child : go->transform()->children())
+            RaycastNode(child->gameObject(), parentRect, canvasToScreen, receiving, clipped, clip, false,
+                        walk);
+        return;
     }
-    const RectTransform* rt = go->GetComponent<RectTransform>();
-    const Rect rect = rt ? rt->RectFor(parentRect) : parentRect;
+    const UIParts& parts = rt->parts();
+    if (!isRoot && parts.canvas) {
+        if (!parts.canvas->enabled()) return;
+        receiving = parts.raycaster && parts.raycaster->enabled();
+    }
+    const Rect rect = rt->RectFor(parentRect);
     const ScreenMap map = MapOf(canvasToScreen * go->transform()->localToWorldMatrix());
-    if (rt && Enabled<RectMask2D>(go)) {
+    if (parts.mask && parts.mask->enabled()) {
         const Rect bounds = ScreenBounds(map, rect);
         clip = clipped ? clip.Intersect(bounds) : bounds;
         clipped = true;
     }
-    if (rt) {
-        for (const auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->isActiveAndEnabled()) continue;
-            const int depth = walk.depth++;
-            if (!receiving || !g->raycastTarget) continue;
-            if (clipped && !clip.Contains(walk.point)) continue;
-            // The point in local space: invert the 2D map.
-            const float det = map.a.x * map.b.y - map.b.x * map.a.y;
-            if (std::abs(det) < 1e-12f) continue;
-            const glm::vec2 d = walk.point - map.t;
-            const glm::vec2 local{(d.x * map.b.y - d.y * map.b.x) / det,
-                                  (map.a.x * d.y - map.a.y * d.x) / det};
-            if (!rect.Contains(local) || !g->IsRaycastLocationValid(local)) continue;
-            RaycastResult hit;
-            hit.gameObject = Ref<GameObject>(go);
-            hit.graphic = Ref<Graphic>(g);
-            hit.depth = depth;
-            hit.sortingOrder = walk.sortingOrder;
-            hit.screenPosition = walk.point;
-            walk.hits->push_back(hit);
-        }
+    // A graphic's own hit test is game code: go by index in case it changes the object.
+    for (size_t i = 0; i < rt->parts().graphics.size(); ++i) {
+        Graphic* g = rt->parts().graphics[i];
+        if (!g->isActiveAndEnabled()) continue;
+        const int depth = walk.depth++;
+        if (!receiving || !g->raycastTarget) continue;
+        if (clipped && !clip.Contains(walk.point)) continue;
+        // The point in local space: invert the 2D map.
+        const float det = map.a.x * map.b.y - map.b.x * map.a.y;
+        if (std::abs(det) < 1e-12f) continue;
+        const glm::vec2 d = walk.point - map.t;
+        const glm::vec2 local{(d.x * map.b.y - d.y * map.b.x) / det, (map.a.x * d.y - map.a.y * d.x) / det};
+        if (!rect.Contains(local) || !g->IsRaycastLocationValid(local)) continue;
+        RaycastResult hit;
+        hit.gameObject = Ref<GameObject>(go);
+        hit.graphic = Ref<Graphic>(g);
+        hit.depth = depth;
+        hit.sortingOrder = walk.sortingOrder;
+        hit.screenPosition = walk.point;
+        walk.hits->push_back(hit);
     }
     for (Transform* child : go->transform()->children())
         RaycastNode(child->gameObject(), rect, canvasToScreen, receiving, clipped, clip, false, walk);
@@ -181,16 +185,15 @@ void UISystem::Layout() {
 
 void UISystem::LayoutNode(GameObject* go, const Rect& parentRect) {
     if (!go->activeInHierarchy()) return;
-    RectTransform* rt = go->GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     Rect rect = parentRect;
     if (rt) {
         rect = rt->Place(parentRect);
-        if (ContentSizeFitter* fitter = go->GetComponent<ContentSizeFitter>();
-            fitter && fitter->isActiveAndEnabled()) {
+        if (ContentSizeFitter* fitter = rt->parts().fitter; fitter && fitter->isActiveAndEnabled()) {
             fitter->Fit();
             rect = rt->Place(parentRect);
         }
-        if (LayoutGroup* group = go->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled())
+        if (LayoutGroup* group = rt->parts().layoutGroup; group && group->isActiveAndEnabled())
             group->SetLayout(rect);
     }
     for (Transform* child : go->transform()->children())
@@ -234,28 +237,33 @@ void UISystem::Draw(DrawList2D& list) {
 void UISystem::DrawNode(GameObject* go, const Rect& parentRect, const glm::mat4& canvasToScreen, bool clipped,
                         Rect clip) {
     if (!go->activeInHierarchy()) return;
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && !c->enabled()) return;
-    const RectTransform* rt = go->GetComponent<RectTransform>();
-    const Rect rect = rt ? rt->RectFor(parentRect) : parentRect;
+    const RectTransform* rt = RectTransform::Of(go);
+    if (!rt) {
+        for (Transform* child : go->transform()->children())
+            DrawNode(child->gameObject(), parentRect, canvasToScreen, clipped, clip);
+        return;
+    }
+    const UIParts& parts = rt->parts();
+    if (parts.canvas && !parts.canvas->enabled()) return;
+    const Rect rect = rt->RectFor(parentRect);
     const ScreenMap map = MapOf(canvasToScreen * go->transform()->localToWorldMatrix());
-    if (rt && Enabled<RectMask2D>(go)) {
+    if (parts.mask && parts.mask->enabled()) {
         const Rect bounds = ScreenBounds(map, rect);
         clip = clipped ? clip.Intersect(bounds) : bounds;
         clipped = true;
         if (clip.empty()) return;
     }
-    if (rt) {
-        const float pixelsPerUnit = std::sqrt(std::abs(map.a.x * map.b.y - map.b.x * map.a.y));
-        for (size_t i = 0; i < go->components().size(); ++i) {
-            auto* g = dynamic_cast<Graphic*>(go->components()[i].get());
-            if (!g || !g->isActiveAndEnabled()) continue;
-            m_mesh.Clear();
-            m_mesh.rect = rect;
-            m_mesh.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
-            g->PopulateMesh(m_mesh);
-            ++m_stats.graphics;
-            m_batcher.Add(m_mesh, map, g->tint(), clipped, clip);
-        }
+    const float pixelsPerUnit = std::sqrt(std::abs(map.a.x * map.b.y - map.b.x * map.a.y));
+    // Building a mesh may add components to the object (and so renew its parts): go by index.
+    for (size_t i = 0; i < rt->parts().graphics.size(); ++i) {
+        Graphic* g = rt->parts().graphics[i];
+        if (!g->isActiveAndEnabled()) continue;
+        m_mesh.Clear();
+        m_mesh.rect = rect;
+        m_mesh.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
+        g->PopulateMesh(m_mesh);
+        ++m_stats.graphics;
+        m_batcher.Add(m_mesh, map, g->tint(), clipped, clip);
     }
     for (Transform* child : go->transform()->children())
         DrawNode(child->gameObject(), rect, canvasToScreen, clipped, clip);

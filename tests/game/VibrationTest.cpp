@@ -6,6 +6,7 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/platform/PlatformServices.h"
 #include "game/progress/PlayerData.h"
+#include "game/services/TestVibrator.h"
 #include "game/services/VibrationManager.h"
 #include "tests/support/TempDir.h"
 
@@ -57,6 +58,32 @@ TEST_F(VibrationTest, SwitchedOffNothingReachesThePluginAndASecondInitKeepsTheFi
     PlayerData::Instance()->SetVibrateValue(VibrateState::VibrateOff);
     v->StartVibrator(150, 150);
     EXPECT_TRUE(Shocks().empty());
+}
+
+TEST_F(VibrationTest, TheTestComponentRepeatsItsShockNineTimesIgnoringTheSwitch) {
+    PlayerData::Instance()->SetVibrateValue(VibrateState::VibrateOff);
+    engine::GameObject* go = world.CreateObject("Tester");
+    auto* amplitude = world.CreateObject("Amp", go->transform())->AddComponent<engine::Slider>();
+    auto* milliseconds = world.CreateObject("Ms", go->transform())->AddComponent<engine::Slider>();
+    auto* ampText = world.CreateObject("AmpText", go->transform())->AddComponent<engine::Text>();
+    amplitude->SetMaxValue(255);
+    milliseconds->SetMaxValue(1000);
+    amplitude->SetValue(40);
+    milliseconds->SetValue(80);
+    auto* tester = go->AddComponent<TestVibrator>();
+    tester->slider_amplitude = amplitude;
+    tester->slider_milliseconds = milliseconds;
+    tester->text_sider_amplitude = ampText;
+    world.Tick(1.0 / 64, 0);  // Start shows the values
+    EXPECT_EQ(ampText->text, "40");
+    amplitude->SetValue(50);
+    EXPECT_EQ(ampText->text, "50");
+    tester->StartVibrator();
+    EXPECT_EQ(tester->shocksSent(), 1);
+    for (int i = 0; i < 128; ++i)
+        world.Tick(1.0 / 64, 0);
+    EXPECT_EQ(tester->shocksSent(), 10);
+    EXPECT_EQ(Shocks().back(), "long 80, int 50");
 }
 
 TEST(VibrationDesktopTest, WithoutJavaVibrationsDoNothing) {

@@ -131,4 +131,14 @@ TEST_F(RaycastTest, MasksCutTheRaycastAndTransformsMoveIt) {
     EXPECT_FALSE(ui().IsPointerOverUI());
 }
 
+TEST_F(RaycastTest, AGraphicReplacedOnAnObjectIsFoundInItsPlace) {
+    GameObject* box = Box("Box", canvas, {0, 0}, {100, 100});
+    EXPECT_EQ(Hits(kCentre), (Names{"Box"}));
+    world.Destroy(box->GetComponent<engine::UIImage>());
+    Frame();
+    EXPECT_TRUE(Hits(kCentre).empty());
+    box->AddComponent<engine::NonDrawingGraphic>();
+    EXPECT_EQ(ui().RaycastAll(kCentre).front().graphic.get(), box->GetComponent<engine::NonDrawingGraphic>());
+}
+
 }  // namespace

@@ -145,12 +145,12 @@ TEST(GameTables, HoldWhatTheScreensAndLevelsNeed) {
     EXPECT_EQ(skins.front().ID, 1001u);
     EXPECT_EQ(skins.front().Type, 1u);
 
-    // Levels 1 to 200, built from level records, paying more as the levels rise.
+    // Levels 1 to 200, built from level records or whole-level templates, paying more as the levels rise.
     const auto& levels = manager.LevelIndexData->GetDataList();
     ASSERT_EQ(levels.size(), 200u);
     for (std::uint32_t i = 0; i < 200; ++i) {
         EXPECT_EQ(levels[i]->ID, i + 1);
-        EXPECT_EQ(levels[i]->Type, 1u);
+        EXPECT_TRUE(levels[i]->Type == 1u || levels[i]->Type == 2u) << levels[i]->ID;
         EXPECT_FALSE(levels[i]->Path->empty());
         if (i > 0) {
             EXPECT_GE(levels[i]->Gold, levels[i - 1]->Gold);

@@ -1,0 +1,60 @@
+#pragma once
+// How hard a level record is, and the layout facts the level checks need: where each block of the
+// tower ends up (as built, before anything falls or slides) and the longest climb without wood.
+// The kinds of the block templates come from the templates themselves (Classify), so a designer's
+// change to a template is seen here.
+
+#include <string>
+#include <vector>
+
+#include "game/level/LevelConfig.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace peckish {
+
+enum class PieceKind { Missing, Wood, Target, Stone, Crate, DeadZone, Ice, Glass, Rod, Decoration };
+
+const char* PieceKindName(PieceKind kind);
+
+// What the level needs to know of GameData.Blocks.
+struct BlockTable {
+    std::vector<PieceKind> kinds;  // by block index
+    std::vector<int> heights;      // GameData.BlockHeight
+};
+
+// One placed entry of the block stack.
+struct PlacedBlock {
+    size_t entry;  // index in ItemList
+    int index;     // PrefabIndex
+    PieceKind kind;
+    float bottom;
+    float top;
+    bool sliding;
+    bool falling;
+};
+
+class LevelDifficulty {
+public:
+    // A block template's kind: glass, rod, crate, target (a bullseye), else the wall layer of its
+    // colliders (wood, stone, dead zone, ice), else a decoration.
+    static PieceKind Classify(const engine::GameObject& templateRoot);
+
+    // The blocks as the level constructor stacks them from startY (unit stacks as one entry).
+    static std::vector<PlacedBlock> Place(const LevelConfig& config, const BlockTable& blocks, float startY);
+    // The top of the tower as built.
+    static float TowerTop(const LevelConfig& config, const BlockTable& blocks, float startY);
+    // The longest stretch from startHeight to the top without standing wood to peck into (sliding
+    // wood does not count: it is not always there).
+    static float LongestClimbWithoutWood(const LevelConfig& config, const BlockTable& blocks, float startY,
+                                         float startHeight);
+    // The difficulty score: height, hazards, gaps, moving and falling blocks, narrowness, crumbling,
+    // glass and the longest climb without wood, weighted.
+    static float Score(const LevelConfig& config, const BlockTable& blocks, float startY, float startHeight);
+
+    static bool IsWood(PieceKind kind) { return kind == PieceKind::Wood || kind == PieceKind::Target; }
+};
+
+}  // namespace peckish
