@@ -24,6 +24,7 @@
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
+#include "game/ui/ScreenDemo.h"
 
 namespace peckish::app {
 
@@ -201,6 +202,8 @@ bool GameRunner::Setup(std::string* error) {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
     });
+    // --language reaches the screen demo only; the game's own language is the player data store's.
+    ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
     if (m_options.level > 0) {

@@ -1,6 +1,7 @@
 #include "app/runner/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -32,12 +33,34 @@ bool ParseFrameTime(const std::string& text, double* seconds) {
     return true;
 }
 
+bool ParseLanguage(const std::string& text, EAppLanguage* language) {
+    struct Name {
+        const char* name;
+        EAppLanguage language;
+    };
+    static constexpr Name kNames[] = {{"default", EAppLanguage::Default},
+                                      {"chinese", EAppLanguage::Chinese},
+                                      {"english", EAppLanguage::English},
+                                      {"de", EAppLanguage::DE}};
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Name& n : kNames) {
+        if (lower == n.name) {
+            *language = n.language;
+            return true;
+        }
+    }
+    return false;
+}
+
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options o;
     CLI::App cli{"Peckish: fling the bird up the tower, peck into the wood, climb to the chest."};
     cli.set_help_flag("-h,--help", "Print this help and exit");
     std::string frameTime;
+    std::string language;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -59,6 +82,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--level", o.level,
                    "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
         ->check(CLI::Range(1, 1 << 30));
+    cli.add_option("--language", language,
+                   "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
+                   "English)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -79,6 +105,12 @@ ParseResult ParseOptions(int argc, char** argv) {
         return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" +
                    frameTime + "\"");
     if (!frameTime.empty() && !o.headless) return bad("--frame-time applies to headless runs only");
+    if (!language.empty()) {
+        EAppLanguage parsed = EAppLanguage::English;
+        if (!ParseLanguage(language, &parsed))
+            return bad("--language: expected English, Chinese, DE or Default, got \"" + language + "\"");
+        o.language = parsed;
+    }
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
     if (!o.script.empty() && !o.headless && o.screenshot.empty())
         return bad("--script applies to headless runs and screenshots only");

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "game/core/EAppLanguage.h"
+
 namespace peckish::app {
 
 struct Options {
@@ -24,6 +26,8 @@ struct Options {
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     int level = 0;             // build this level into the level scene (0: none)
+    // The language the screen demo shows its texts in (the game itself keeps its own language).
+    std::optional<EAppLanguage> language;
 };
 
 struct ParseResult {
@@ -36,5 +40,8 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // "0.015625" or "1/64"; false for anything not a positive finite time.
 bool ParseFrameTime(const std::string& text, double* seconds);
+
+// "English", "Chinese", "DE" or "Default", in any case; false for anything else.
+bool ParseLanguage(const std::string& text, EAppLanguage* language);
 
 }  // namespace peckish::app

@@ -11,9 +11,9 @@
 //   clockwise or not.
 // The kind is stored as "imageType" in templates (0 to 3 in this order), "type" being the component's.
 //
-// In templates the image type is the number under "imageType". Fill origins (the number stored): Horizontal 0
-// left, 1 right; Vertical 0 bottom, 1 top; Radial90 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
-// Radial180 0 bottom, 1 left, 2 top, 3 right; Radial360 0 bottom, 1 right, 2 top, 3 left.
+// Fill origins (the number stored): Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial90
+// 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right; Radial180 0 bottom, 1 left, 2 top, 3 right;
+// Radial360 0 bottom, 1 right, 2 top, 3 left.
 //
 // A sprite's natural size in canvas units is its size in pixels times 100 / (its pixels per unit ×
 // pixelsPerUnitMultiplier): a sprite drawn at twice the resolution with 200 pixels per unit keeps the

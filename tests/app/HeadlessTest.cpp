@@ -73,6 +73,7 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --start-time 2026-13-01T00:00:00Z", "--start-time"},
         {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
         {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
+        {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
     };
     for (const Case& c : cases) {
         RunResult run = Peckish(c.args);
@@ -110,6 +111,40 @@ TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {
     EXPECT_GT(panel.b, 0.45f);
     EXPECT_LT(panel.r, 0.3f);
     EXPECT_LT(dim.r + dim.g + dim.b, 0.4f);
+}
+
+TEST(ScreenshotTest, TheScreenDemoShowsItsTextsInTheLanguageOfTheFlag) {
+    test::TempDir dir;
+    std::string english = dir.file("en.png"), chinese = dir.file("cn.png");
+    RunResult run = Peckish("--scene Scenes/ScreenDemo --frames 60 --screenshot " + english);
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = Peckish("--scene Scenes/ScreenDemo --frames 60 --language chinese --screenshot " + chinese);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<engine::Image> a = engine::Image::LoadFile(english, &error);
+    std::optional<engine::Image> b = engine::Image::LoadFile(chinese, &error);
+    ASSERT_TRUE(a && b) << error;
+    // The title band (y 790..890 from the bottom) differs; the page view's middle does not.
+    int titleDiffers = 0, pageDiffers = 0;
+    for (int x = 100; x < 440; ++x) {
+        for (int y = 790; y < 890; ++y)
+            titleDiffers += a->GetPixel(x, y) != b->GetPixel(x, y);
+        pageDiffers += a->GetPixel(x, 560) != b->GetPixel(x, 560);
+    }
+    EXPECT_GT(titleDiffers, 500);
+    EXPECT_EQ(pageDiffers, 0);
+}
+
+TEST(OptionsTest, LanguageNamesAnyCase) {
+    EAppLanguage language = EAppLanguage::English;
+    EXPECT_TRUE(ParseLanguage("Chinese", &language));
+    EXPECT_EQ(language, EAppLanguage::Chinese);
+    EXPECT_TRUE(ParseLanguage("de", &language));
+    EXPECT_EQ(language, EAppLanguage::DE);
+    EXPECT_TRUE(ParseLanguage("ENGLISH", &language));
+    EXPECT_EQ(language, EAppLanguage::English);
+    EXPECT_FALSE(ParseLanguage("", &language));
+    EXPECT_FALSE(ParseLanguage("zh", &language));
 }
 
 TEST(ScriptTest, ParsesEveryKindOfLine) {
