@@ -4,6 +4,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameData.h"
+#include "game/level/DumpJson.h"
 #include "game/level/LevelMaker.h"
 
 namespace peckish {
@@ -12,28 +13,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double Round(float v) {
-    double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0.0 ? 0.0 : r;
-}
+double Round(float v) { return DumpRound(v); }
 
-std::string Inline(const Json& j) {
-    if (j.is_object()) {
-        std::string out = "{";
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it != j.begin()) out += ", ";
-            out += Json(it.key()).dump() + ": " + Inline(it.value());
-        }
-        return out + "}";
-    }
-    if (j.is_array()) {
-        std::string out = "[";
-        for (size_t i = 0; i < j.size(); ++i)
-            out += (i ? ", " : "") + Inline(j[i]);
-        return out + "]";
-    }
-    return j.dump();
-}
+std::string Inline(const Json& j) { return InlineJson(j); }
 
 Json Vec(const glm::vec3& v) {
     return Json::array({Round(v.x), Round(v.y), Round(v.z)});

@@ -1,33 +1,16 @@
 #include "tools/levels/ObjectJson.h"
 
+#include "game/level/DumpJson.h"
+
 #include <cmath>
 
 namespace peckish::levels {
 
-double Round(float v) {
-    double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0.0 ? 0.0 : r;  // no "-0.0"
-}
+double Round(float v) { return DumpRound(v); }
 
 namespace {
 
-std::string Inline(const Json& j) {
-    if (j.is_object()) {
-        std::string out = "{";
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it != j.begin()) out += ", ";
-            out += Json(it.key()).dump() + ": " + Inline(it.value());
-        }
-        return out + "}";
-    }
-    if (j.is_array()) {
-        std::string out = "[";
-        for (size_t i = 0; i < j.size(); ++i)
-            out += (i ? ", " : "") + Inline(j[i]);
-        return out + "]";
-    }
-    return j.dump();
-}
+std::string Inline(const Json& j) { return InlineJson(j); }
 
 void Write(const Json& j, int indent, std::string& out) {
     std::string flat = Inline(j);
