@@ -1,0 +1,67 @@
+#pragma once
+// The entry of the game: a component of the main scene that brings every service up in a fixed order,
+// creates the player from the worn skin's template and prepares the saved level; each frame it ticks
+// the scheduler, handles the back key, counts idle time for the idle interstitial and reports
+// touches. It also owns the rules for a passed or failed level, the coin-pickup streak, the
+// once-per-level new-record notice and the rewarded-video rewards, and hosts resumable routines for
+// objects that are not behaviours.
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "game/core/MonoSingleton.h"
+
+namespace peckish {
+
+class MyGameManager : public MonoSingleton<MyGameManager> {
+public:
+    static constexpr const char* CollectSoundPathPre = "CollectItem";
+    static constexpr const char* SkinPrefabFolderPath = "balls/";
+
+    // --- Engine hooks ---
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // --- Player and background ---
+    // Creates the player object of the worn skin under "balls/" and calls its InitPlayer. The
+    // position is not used: the object is placed where its template places it.
+    void CreatePlayerGO(const glm::vec3& position = glm::vec3(0.0f));
+    // Replaces the player after a skin change; the run's score carries over to the new player.
+    void ReloadGameSkin();
+    void SwitchBG(int bgID);
+    // The device class: 1 (low), 2 (middle) or 3 (high).
+    int CheckAndroidDeviceLevel() const;
+
+    // --- Level outcome, coins and score ---
+    void OnLevelPassed();
+    void OnLevelFailed();
+    void GameADManager_eventAwardVideoCallBack(const std::string& awardType);
+    bool CanGetFreeCoin() const { return true; }
+    int GetBonusFreeNum() const { return 100; }
+    int GetContinousCollectNum() const { return continousCollectNum; }
+    void OnGetCoinInGame();
+    void OnBestScore();
+    void ResetBestScore() { isBestScore = false; }
+    bool IsBestScore() const { return isBestScore; }
+
+    engine::GameObject* CurrentSkinGo() const { return currentSkinGo.get(); }
+    int CurrentBGID() const { return currentBGID; }
+
+    template <class V>
+    void Fields(V&) {}
+
+private:
+    int continousCollectNum = 0;
+    float lastCollectTime = 0;
+    bool isBestScore = false;
+    engine::Ref<engine::GameObject> currentSkinGo;
+    int passLevelCount = 0;
+    int failLevelCount = 0;
+    int currentBGID = 0;
+    float lastActionTime = 0;
+};
+
+}  // namespace peckish
