@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/runner/Options.h"
+#include "engine/render/Image.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
@@ -80,6 +82,40 @@ TEST(PlayerProbeTest, TheFrameListIsCheckedAndNeedsATrace) {
     EXPECT_EQ(RunPeckish("--headless --frames 2 --probe 1", &err), 2);
     EXPECT_NE(err.find("--trace"), std::string::npos) << err;
     EXPECT_EQ(RunPeckish("--headless --frames 2 --trace /dev/null --probe 1x", &err), 2);
+}
+
+}  // namespace
+}  // namespace peckish::app
+
+namespace peckish::app {
+namespace {
+
+// Pixels of the box of `half` around (x, y) that stand out from the wall sampled at (wallX, y).
+int StandOut(const engine::Image& image, int x, int y, int half, int wallX) {
+    const engine::Color wall = image.GetPixel(wallX, y);
+    int count = 0;
+    for (int py = y - half; py <= y + half; ++py) {
+        for (int px = x - half; px <= x + half; ++px) {
+            const engine::Color c = image.GetPixel(px, py);
+            const float d = std::fabs(c.r - wall.r) + std::fabs(c.g - wall.g) + std::fabs(c.b - wall.b);
+            count += d > 0.3f;
+        }
+    }
+    return count;
+}
+
+TEST(PlayerScreenshotTest, TheBirdHangsInFrontOfTheStartBlockWhereTheCameraSeesIt) {
+    test::TempDir dir;
+    std::string png = dir.file("hang.png");
+    std::string err;
+    ASSERT_EQ(RunPeckish("--scene Scenes/PlayerDemo --frames 30 --screenshot " + png, &err), 0) << err;
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    // The body (radius 0.5 at (0, 4, 0)) seen from the demo camera's start pose is about 45 pixels
+    // across around (270, 160), bottom-left origin; the wall is plain wood to its left.
+    EXPECT_GT(StandOut(*image, 270, 160, 20, 200), 600);
+    EXPECT_LT(StandOut(*image, 200, 160, 20, 200), 100);
 }
 
 }  // namespace
