@@ -112,10 +112,10 @@ TEST(PlayerScreenshotTest, TheBirdHangsInFrontOfTheStartBlockWhereTheCameraSeesI
     std::string error;
     std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
     ASSERT_TRUE(image) << error;
-    // The body (radius 0.5 at (0, 4, 0)) seen from the demo camera's start pose is about 45 pixels
-    // across around (270, 160), bottom-left origin; the wall is plain wood to its left.
-    EXPECT_GT(StandOut(*image, 270, 160, 20, 200), 600);
-    EXPECT_LT(StandOut(*image, 200, 160, 20, 200), 100);
+    // The body (radius 0.5 at (0, 4, 0)) seen from the demo camera's start pose is about 70 pixels
+    // across around (270, 295), bottom-left origin; the wall is plain wood to its left.
+    EXPECT_GT(StandOut(*image, 270, 295, 22, 180), 1000);
+    EXPECT_LT(StandOut(*image, 180, 295, 22, 180), 100);
 }
 
 }  // namespace
