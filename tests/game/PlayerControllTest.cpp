@@ -43,6 +43,27 @@ protected:
     }
 };
 
+// ---- The template ----
+
+TEST_F(PlayerControllTest, TheTemplateHangsTheBodyAndTheBeakWhereTheSkinsExpectThem) {
+    MakePlayer();
+    engine::Transform* root = player->transform();
+    engine::Transform* model = root->Find("SkinRoot/Model");
+    engine::Transform* beak = root->Find("BeakTail/BeakShakeNode/BeakTrans/BeakModel");
+    engine::Transform* sphere = root->Find("SkinRoot/Sphere");
+    ASSERT_TRUE(model && beak && sphere);
+    const glm::vec3 centre = Body()->position();
+    EXPECT_NEAR(glm::distance(centre, root->position() - glm::vec3(0, 0, 2)), 0, 1e-4);
+    for (engine::Transform* frame : {model, beak}) {
+        EXPECT_NEAR(glm::distance(frame->position(), centre), 0, 1e-4) << frame->gameObject()->name();
+        EXPECT_NEAR(glm::distance(frame->forward(), glm::vec3(0, 0, 1)), 0, 1e-4);
+        EXPECT_NEAR(glm::distance(frame->up(), glm::vec3(0, 1, 0)), 0, 1e-4);
+    }
+    EXPECT_EQ(sphere->gameObject()->layer(), engine::Layers::Default);
+    EXPECT_FALSE(Body()->useGravity());
+    EXPECT_EQ(player->NormalTrail->gameObject()->name(), "NormalTrail");
+}
+
 // ---- Charge and launch ----
 
 TEST_F(PlayerControllTest, ADragLaunchesOnlyWhenItsForceIsAboveTheMinimum) {
@@ -207,6 +228,24 @@ TEST_F(PlayerControllTest, WoodHitsAreGradedByVerticalSpeedAndPerfectsMultiply) 
         }
         EXPECT_NEAR(player->inertialForceCache, c.recoil, 1e-3);
     }
+}
+
+TEST_F(PlayerControllTest, AfterAPeckAtNothingTheNextWoodHitLeavesTheBeakOutForTheLean) {
+    MakePlayer({{Wood, 6}, {-1, 6}, {Wood, 30}});
+    FlyTo(7);
+    Tap();  // the gap: out and back in
+    ASSERT_TRUE(FramesUntil([&] { return Body()->position().y >= 12.5f; }));
+    ASSERT_GT(Body()->velocity().y, 0);
+    Tap();
+    ASSERT_EQ(State(), BallState::BallState_AddForce);
+    Frames(10);
+    EXPECT_TRUE(player->BallAnim->GetCurrentStateInfo(0).IsName("extended"));
+    const float hanging = Body()->position().y;
+    Press(270, 480);
+    Frames();
+    Move(270, 380);
+    Frames(2);
+    EXPECT_LT(Body()->position().y, hanging - 0.8f);  // the lean moves the bird
 }
 
 TEST_F(PlayerControllTest, StoneStopsTheBirdWhichFallsWithAVibrationAndLosesItsCombo) {
