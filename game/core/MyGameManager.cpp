@@ -171,7 +171,7 @@ void MyGameManager::OnGUI() {
     const float width = static_cast<float>(engine::Screen::width());
     const float height = static_cast<float>(engine::Screen::height());
     const float margin = 20;
-    const engine::Rect panel{margin, height * 0.3f, width - 2 * margin, height * 0.4f};
+    const engine::Rect panel{margin, height * 0.35f, width - 2 * margin, height * 0.2f};
     engine::Gui::Box(panel, "Peckish");
     engine::Gui::Label({panel.x + 12, panel.y + 36, panel.width - 24, panel.height - 48}, m_startUpError,
                        engine::Color{1.0f, 0.85f, 0.4f, 1.0f});

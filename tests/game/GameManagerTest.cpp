@@ -70,10 +70,16 @@ TEST_F(GameManagerTest, StartUpShowsTheHudPreparesTheLevelThenStartsTheAds) {
     EXPECT_EQ(trace[static_cast<size_t>(levelStart)]["payload"], nlohmann::json::array({3}));
     ASSERT_NE(Game()->CurrentSkinGo(), nullptr);
     EXPECT_TRUE(engine::PreferenceStore::Default().HasKey("First_Open"));
-    // The controller and the screens' root survive a scene change.
+}
+
+TEST_F(GameManagerTest, TheControllerAndTheScreensRootSurviveASceneChange) {
+    Start();
+    MyGameManager* game = Game();
     ASSERT_TRUE(world->LoadScene("Scenes/AdTest"));
-    EXPECT_EQ(Game(), world->FindObjectOfType<MyGameManager>());
-    EXPECT_NE(world->Find("/UIRoot"), nullptr);
+    EXPECT_EQ(world->FindObjectOfType<MyGameManager>(), game);
+    EXPECT_NE(world->Find("/UIRoot/TopCanvas"), nullptr);
+    EXPECT_EQ(world->Find("LevelRoot"), nullptr);  // the rest of the scene went
+    Frame();
 }
 
 TEST_F(GameManagerTest, TheFirstOpenEventIsSentOncePerDataFolder) {
