@@ -208,11 +208,13 @@ void MyGameManager::CreatePlayerGO(const glm::vec3&) {
     PlayerData* playerData = PlayerData::Instance();
     const int worn = playerData ? playerData->GetCurrentSkinIndex() : DefaultSkinID;
     std::string path, error;
+    int skin = worn;
     std::shared_ptr<engine::Template> source = LoadSkinTemplate(worn, &path, &error);
     if (!source && worn != DefaultSkinID) {
         // The store screen stores panel numbers as the worn skin; the game is never left without a bird.
         engine::Log::Error("skin " + std::to_string(worn) + " has no player template (" + error +
                            "), so the default skin " + std::to_string(DefaultSkinID) + " is used");
+        skin = DefaultSkinID;
         source = LoadSkinTemplate(DefaultSkinID, &path, &error);
     }
     if (!source) {
@@ -225,6 +227,8 @@ void MyGameManager::CreatePlayerGO(const glm::vec3&) {
         return;
     }
     currentSkinGo = copy;
+    m_skinID = skin;
+    m_skinTemplate = path;
     if (PlayerControll* player = CurrentPlayer()) player->InitPlayer();
 }
 
@@ -247,8 +251,8 @@ void MyGameManager::ReloadGameSkin() {
         player->showScore = shown;
     }
     if (old) world()->Destroy(old);
-    PlayerData* playerData = PlayerData::Instance();
-    engine::Trace::Write("player replaced", {{"skin", playerData ? playerData->GetCurrentSkinIndex() : 0},
+    engine::Trace::Write("player replaced", {{"skin", m_skinID},
+                                             {"template", m_skinTemplate},
                                              {"object", replacement->name()},
                                              {"currentScore", score},
                                              {"showScore", shown}});

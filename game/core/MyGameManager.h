@@ -86,6 +86,8 @@ private:
     int failLevelCount = 0;
     int currentBGID = 0;
     float lastActionTime = 0;
+    int m_skinID = 0;                  // the skin the current player object was made from
+    std::string m_skinTemplate;        // ... and its template ("balls/BirdSparrow")
     int m_awardVideoSubscription = 0;  // id on GameADManager::eventAwardVideoCallBack; 0 when none
     std::string m_startUpError;
 };

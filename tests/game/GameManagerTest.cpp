@@ -199,6 +199,7 @@ TEST_F(GameManagerTest, ASkinChangeReplacesTheBirdKeepingTheRunsScore) {
     std::vector<nlohmann::json> replaced = TraceOf("player replaced");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_EQ(replaced[0]["skin"], 1002);
+    EXPECT_EQ(replaced[0]["template"], "balls/BirdRobin");
     EXPECT_EQ(replaced[0]["currentScore"], 540);
     Frame();
     EXPECT_FALSE(old);  // the old bird is gone at the end of the frame
