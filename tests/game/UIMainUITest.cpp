@@ -213,6 +213,24 @@ TEST_F(UIMainUITest, MessagesNothingPostsAndShortPayloadsChangeNothing) {
     EXPECT_FALSE(Active("finger"));
 }
 
+TEST_F(UIMainUITest, OnlyItsButtonsTakeAPressSoTheRestReachesTheGame) {
+    Post(M::GAME_LEVEL_START, {Boxed::Int(1)});
+    Post(M::GAME_GRADE, {Boxed::Int(2), Boxed::Int(3)});
+    Post(M::GAME_GET_SCORE, {Boxed::Int(180)});
+    Frame();
+    for (const char* decor :
+         {"CurrentScore", "BestScore", "Progress", "Gold", "Grade", "GetScore", "helptxt", "help"}) {
+        EXPECT_TRUE(ui().RaycastAll(Centre(Widget(std::string("MainUI/") + decor))).empty()) << decor;
+    }
+    EXPECT_TRUE(ui().RaycastAll({270, 480}).empty());
+    for (const char* button : {"StoreButton", "SettingButton"}) {
+        const std::vector<engine::RaycastResult> hits =
+            ui().RaycastAll(Centre(Widget(std::string("MainUI/") + button)));
+        ASSERT_FALSE(hits.empty()) << button;
+        EXPECT_EQ(hits.front().gameObject->name(), button);
+    }
+}
+
 TEST_F(UIMainUITest, TheButtonsLeaveTheHudForTheirScreens) {
     Post(M::GAME_LEVEL_START, {Boxed::Int(1)});
     Tap(Centre(Widget("MainUI/SettingButton")));
