@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,8 +127,10 @@ struct Rendered {
     }
 };
 
+// `during` runs before each frame after the one that opened the screen (a test posts messages there).
 inline Rendered Render(const std::string& screen, const std::vector<std::string>& paths,
-                       const std::string& file, int frames = 30, int width = 540, int height = 960) {
+                       const std::string& file, int frames = 30, int width = 540, int height = 960,
+                       const std::function<void(int frame)>& during = nullptr) {
     engine::Log::SetEcho(false);
     engine::Time::Reset();
     engine::Input::Reset();
@@ -151,6 +154,8 @@ inline Rendered Render(const std::string& screen, const std::vector<std::string>
         options.beforeFrame = [&](int frame) {
             if (frame == 1) {
                 EXPECT_TRUE(ScreenOpener::Open(world, screen, &error)) << error;
+            } else if (during) {
+                during(frame);
             }
         };
         out.image = RenderFrames(world, frames, file, options);

@@ -339,5 +339,54 @@ TEST(UIMainUIScreenshot, TheHudOverALevelIsReadableAtBothPhoneSizes) {
     }
 }
 
+TEST(UIMainUIScreenshot, AClimbShowsTheGradeThePointsAndTheBar) {
+    const std::vector<std::string> paths = {"MainUI/Grade", "MainUI/Grade/Text", "MainUI/GetScore",
+                                            "MainUI/CurrentScore", "MainUI/Progress/bg"};
+    const Rendered shot = Render(MainUI::NAME, paths, "hud-main-climb", 24, 540, 960, [](int frame) {
+        auto post = [](uint32_t id, Payload p) { MessageCenter::Instance().SendNotification(id, p); };
+        if (frame == 2) {
+            post(M::GAME_LEVEL_START, {Boxed::Int(7)});
+            post(M::GAME_BEST_SCORE, {Boxed::Int(1500)});
+            post(M::GAME_SCORE, {Boxed::Int(1240), Boxed::Int(0)});
+            post(M::GAME_PROGRESS, {Boxed::Float(0.4f)});
+        }
+        if (frame == 8) {
+            post(M::GAME_GRADE, {Boxed::Int(2), Boxed::Int(3)});
+            post(M::GAME_GET_SCORE, {Boxed::Int(540)});
+        }
+    });
+    ASSERT_TRUE(shot.image);
+    // "Perfect" in white with its blue outline, "x3" in gold under it, "+540" in white.
+    auto count = [&](const std::string& path, auto&& wanted) {
+        const engine::Rect r = shot.RectOf(path);
+        int n = 0;
+        for (float y = r.yMin(); y < r.yMax(); ++y)
+            for (float x = r.xMin(); x < r.xMax(); ++x)
+                n += wanted(shot.At({x, y}));
+        return n;
+    };
+    EXPECT_GT(
+        count("MainUI/Grade", [](engine::Color c) { return c.r > 0.92f && c.g > 0.92f && c.b > 0.92f; }),
+        1500);
+    EXPECT_GT(count("MainUI/Grade", [](engine::Color c) { return c.r < 0.3f && c.g > 0.6f && c.b > 0.8f; }),
+              300);
+    EXPECT_GT(
+        count("MainUI/Grade/Text", [](engine::Color c) { return c.r > 0.9f && c.g > 0.8f && c.b < 0.65f; }),
+        150);
+    EXPECT_GT(
+        count("MainUI/GetScore", [](engine::Color c) { return c.r > 0.92f && c.g > 0.92f && c.b > 0.92f; }),
+        500);
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(Overlap(shot.RectOf(paths[i]), shot.RectOf(paths[j]))) << paths[i] << " " << paths[j];
+    // The bar is green for its first 40 % and dark after.
+    const engine::Rect bar = shot.RectOf("MainUI/Progress/bg");
+    const engine::Color filled = shot.At({bar.xMin() + bar.width * 0.25f, bar.center().y});
+    const engine::Color empty = shot.At({bar.xMin() + bar.width * 0.7f, bar.center().y});
+    EXPECT_GT(filled.g, 0.6f);
+    EXPECT_LT(filled.r, 0.6f);
+    EXPECT_LT(empty.g, 0.5f);
+}
+
 }  // namespace
 }  // namespace peckish::test
