@@ -12,7 +12,7 @@ namespace {
 template <class T>
 T* Existing() {
     engine::World* world = engine::World::Current();
-    return world && world->FindObjectOfType<T>() ? T::Instance() : nullptr;
+    return world && world->FindObjectOfType<T>(true) ? T::Instance() : nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/FailUI.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/ScreenPreviewTicker.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManager_GetUIClass.h"
 
@@ -40,6 +41,7 @@ void ScreenOpener::StartScreens(engine::World& world) {
     if (PlayerData* data = PlayerData::Instance()) data->LoadData();
     if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
     if (!world.Find("/UIRoot")) MakeUIRoot(world);
+    world.CreateObject("ScreenPreviewTicker")->AddComponent<ScreenPreviewTicker>();
     UIManager& ui = UIManager::Instance();
     ui.Initialize();
     MessageCenter& bus = MessageCenter::Instance();

@@ -6,7 +6,7 @@
 // In a scene where no game controller has started the screens (a level preview), it first does
 // what the screens need of start-up: the text tables, the player data, the sound switch, the message
 // bus and the UI manager, with a "/UIRoot" like the main scene's (three canvases scaled for the
-// phone, the UI camera) when the scene has none, and the HUD shown.
+// phone, the UI camera) when the scene has none, a ticker of the scheduler, and the HUD shown.
 
 #include <string>
 

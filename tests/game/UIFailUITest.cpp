@@ -160,32 +160,44 @@ TEST_F(UIFailUITest, AVideoWithoutItsRewardBringsTheScreenBack) {
     }
 }
 
-TEST(UIFailUIScreenshot, TheFailScreenOverALevelOffersContinueAndRestart) {
+TEST(UIFailUIScreenshot, TheFailScreenOverALevelOffersContinueAndRestartAtBothPhoneSizes) {
     ScreenHooks::isBestScore = [] { return true; };
-    const Rendered shot =
-        Render(FailUI::NAME, {"FailUI/Title", "FailUI/Continue", "FailUI/Restart"}, "hud-fail");
+    for (int scale : {1, 2}) {
+        const float k = static_cast<float>(scale);
+        // 60 frames: the countdown has drained a third of the ring.
+        const Rendered shot = Render(FailUI::NAME, {"FailUI/Title", "FailUI/Continue", "FailUI/Restart"},
+                                     "hud-fail-" + std::to_string(scale), 60, 540 * scale, 960 * scale);
+        ASSERT_TRUE(shot.image);
+        // The game is dimmed to a dark blue behind the screen.
+        const engine::Color dim = shot.At(glm::vec2(12, 12) * k);
+        EXPECT_LT(dim.r + dim.g + dim.b, 0.8f);
+        EXPECT_GE(dim.b, dim.r);
+        // The disc of continue and the restart button are green; the title's letters are white.
+        const engine::Rect ring = shot.RectOf("FailUI/Continue");
+        const engine::Color disc = shot.At(ring.center() + glm::vec2(0, -60) * k);
+        EXPECT_GT(disc.g, 0.6f);
+        EXPECT_LT(disc.r, 0.5f);
+        const engine::Color restart =
+            shot.At(shot.RectOf("FailUI/Restart").center() + glm::vec2(-120, 0) * k);
+        EXPECT_GT(restart.g, 0.6f);
+        EXPECT_LT(restart.b, 0.4f);
+        int white = 0;
+        const engine::Rect title = shot.RectOf("FailUI/Title");
+        for (float y = title.yMin(); y < title.yMax(); ++y)
+            for (float x = title.xMin(); x < title.xMax(); ++x) {
+                const engine::Color c = shot.At({x, y});
+                white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
+            }
+        EXPECT_GT(white, 2000 * scale * scale);
+        // The ring is gold at its top, where the countdown started, and gone from the part drained.
+        const float radius = ring.width * 0.43f;
+        const engine::Color kept = shot.At(ring.center() + glm::vec2(-radius * 0.5f, radius * 0.866f));
+        const engine::Color drained = shot.At(ring.center() + glm::vec2(radius * 0.5f, radius * 0.866f));
+        EXPECT_GT(kept.r, 0.85f);
+        EXPECT_GT(kept.g, 0.75f);
+        EXPECT_LT(drained.r, 0.5f);
+    }
     ScreenHooks::Reset();
-    ASSERT_TRUE(shot.image);
-    // The game is dimmed to a dark blue behind the screen.
-    const engine::Color dim = shot.At({12, 12});
-    EXPECT_LT(dim.r + dim.g + dim.b, 0.8f);
-    EXPECT_GE(dim.b, dim.r);
-    // The ring and the disc of continue are green, so is restart; the title's letters are white.
-    const engine::Rect ring = shot.RectOf("FailUI/Continue");
-    const engine::Color disc = shot.At(ring.center() + glm::vec2(0, -60));
-    EXPECT_GT(disc.g, 0.6f);
-    EXPECT_LT(disc.r, 0.5f);
-    const engine::Color restart = shot.At(shot.RectOf("FailUI/Restart").center() + glm::vec2(-120, 0));
-    EXPECT_GT(restart.g, 0.6f);
-    EXPECT_LT(restart.b, 0.4f);
-    int white = 0;
-    const engine::Rect title = shot.RectOf("FailUI/Title");
-    for (float y = title.yMin(); y < title.yMax(); ++y)
-        for (float x = title.xMin(); x < title.xMax(); ++x) {
-            const engine::Color c = shot.At({x, y});
-            white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
-        }
-    EXPECT_GT(white, 2000);
 }
 
 }  // namespace

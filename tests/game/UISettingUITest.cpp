@@ -123,33 +123,36 @@ TEST_F(UISettingUITest, APressAnywhereOnTheScreenStaysOnTheScreen) {
     EXPECT_EQ(hits.front().gameObject->name(), "Background");
 }
 
-TEST(UISettingUIScreenshot, TheSettingsOverALevelShowTheirPanelAndSwitches) {
-    const Rendered shot = Render(SettingUI::NAME,
-                                 {"SettingUI/Panel", "SettingUI/Sound/Button", "SettingUI/Back",
-                                  "SettingUI/Sound/Label", "SettingUI/Vibrate/Label"},
-                                 "hud-setting");
-    ASSERT_TRUE(shot.image);
-    const engine::Rect panel = shot.RectOf("SettingUI/Panel");
-    const engine::Color white = shot.At({panel.xMin() + 30, panel.center().y});
-    EXPECT_GT(white.r + white.g + white.b, 2.9f);
-    // The sound switch is on: green on the tick's side.
-    const engine::Rect button = shot.RectOf("SettingUI/Sound/Button");
-    const engine::Color base = shot.At({button.center().x, button.yMin() + 4});
-    EXPECT_GT(base.g, 0.6f);
-    EXPECT_LT(base.r, 0.4f);
-    const engine::Color back = shot.At(shot.RectOf("SettingUI/Back").center() + glm::vec2(-100, 0));
-    EXPECT_GT(back.b, 0.7f);
-    // The labels' dark letters sit inside the panel.
-    for (const char* label : {"SettingUI/Sound/Label", "SettingUI/Vibrate/Label"}) {
-        const engine::Rect r = shot.RectOf(label);
-        EXPECT_GE(r.xMin(), panel.xMin()) << label;
-        int ink = 0;
-        for (float y = r.yMin(); y < r.yMax(); ++y)
-            for (float x = r.xMin(); x < r.xMax(); ++x) {
-                const engine::Color c = shot.At({x, y});
-                ink += c.r + c.g + c.b < 1.2f;
-            }
-        EXPECT_GT(ink, 400) << label;
+TEST(UISettingUIScreenshot, TheSettingsOverALevelShowTheirPanelAndSwitchesAtBothPhoneSizes) {
+    for (int scale : {1, 2}) {
+        const float k = static_cast<float>(scale);
+        const Rendered shot = Render(SettingUI::NAME,
+                                     {"SettingUI/Panel", "SettingUI/Sound/Button", "SettingUI/Back",
+                                      "SettingUI/Sound/Label", "SettingUI/Vibrate/Label"},
+                                     "hud-setting-" + std::to_string(scale), 30, 540 * scale, 960 * scale);
+        ASSERT_TRUE(shot.image);
+        const engine::Rect panel = shot.RectOf("SettingUI/Panel");
+        const engine::Color white = shot.At({panel.xMin() + 30 * k, panel.center().y});
+        EXPECT_GT(white.r + white.g + white.b, 2.9f);
+        // The sound switch is on: green on the tick's side.
+        const engine::Rect button = shot.RectOf("SettingUI/Sound/Button");
+        const engine::Color base = shot.At({button.center().x, button.yMin() + 4 * k});
+        EXPECT_GT(base.g, 0.6f);
+        EXPECT_LT(base.r, 0.4f);
+        const engine::Color back = shot.At(shot.RectOf("SettingUI/Back").center() + glm::vec2(-100, 0) * k);
+        EXPECT_GT(back.b, 0.7f);
+        // The labels' dark letters sit inside the panel.
+        for (const char* label : {"SettingUI/Sound/Label", "SettingUI/Vibrate/Label"}) {
+            const engine::Rect r = shot.RectOf(label);
+            EXPECT_GE(r.xMin(), panel.xMin()) << label;
+            int ink = 0;
+            for (float y = r.yMin(); y < r.yMax(); ++y)
+                for (float x = r.xMin(); x < r.xMax(); ++x) {
+                    const engine::Color c = shot.At({x, y});
+                    ink += c.r + c.g + c.b < 1.2f;
+                }
+            EXPECT_GT(ink, 400 * scale * scale) << label;
+        }
     }
 }
 
