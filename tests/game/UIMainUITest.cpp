@@ -340,11 +340,13 @@ TEST(UIMainUIScreenshot, TheHudOverALevelIsReadableAtBothPhoneSizes) {
 }
 
 TEST(UIMainUIScreenshot, AClimbShowsTheGradeThePointsAndTheBar) {
-    const std::vector<std::string> paths = {"MainUI/Grade", "MainUI/Grade/Text", "MainUI/GetScore",
-                                            "MainUI/CurrentScore", "MainUI/Progress/bg"};
+    const std::vector<std::string> paths = {"MainUI/Grade",        "MainUI/Grade/Text", "MainUI/GetScore",
+                                            "MainUI/CurrentScore", "MainUI/Notice",     "MainUI/Progress/bg",
+                                            "MainUI/Gold",         "MainUI/Progress"};
     const Rendered shot = Render(MainUI::NAME, paths, "hud-main-climb", 24, 540, 960, [](int frame) {
         auto post = [](uint32_t id, Payload p) { MessageCenter::Instance().SendNotification(id, p); };
         if (frame == 2) {
+            LevelMaker::Instance()->currentLevelInfo.LevelType = 2;  // with the notice
             post(M::GAME_LEVEL_START, {Boxed::Int(7)});
             post(M::GAME_BEST_SCORE, {Boxed::Int(1500)});
             post(M::GAME_SCORE, {Boxed::Int(1240), Boxed::Int(0)});
@@ -376,9 +378,10 @@ TEST(UIMainUIScreenshot, AClimbShowsTheGradeThePointsAndTheBar) {
     EXPECT_GT(
         count("MainUI/GetScore", [](engine::Color c) { return c.r > 0.92f && c.g > 0.92f && c.b > 0.92f; }),
         500);
-    for (size_t i = 0; i < 4; ++i)
-        for (size_t j = i + 1; j < 4; ++j)
-            EXPECT_FALSE(Overlap(shot.RectOf(paths[i]), shot.RectOf(paths[j]))) << paths[i] << " " << paths[j];
+    for (size_t i = 0; i < 5; ++i)
+        for (size_t j = i + 1; j < 5; ++j)
+            EXPECT_FALSE(Overlap(shot.RectOf(paths[i]), shot.RectOf(paths[j])))
+                << paths[i] << " " << paths[j];
     // The bar is green for its first 40 % and dark after.
     const engine::Rect bar = shot.RectOf("MainUI/Progress/bg");
     const engine::Color filled = shot.At({bar.xMin() + bar.width * 0.25f, bar.center().y});
