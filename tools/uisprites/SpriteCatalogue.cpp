@@ -188,6 +188,95 @@ std::vector<SpriteDef> Build() {
                             VerticalGradient(kGold, kGoldLight, c.y - 23 * u, c.y + 23 * u));
                  }});
 
+    // The HUD, the fail screen and the settings.
+    s.push_back({"UI/LevelBadge", {56, 56}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Circle(c, 27 * u), kWhite);
+                     p.Fill(Circle(c, 23 * u),
+                            VerticalGradient(kBlueDark, kBlue, c.y - 23 * u, c.y + 23 * u));
+                 }});
+    s.push_back({"UI/Pill", {64, 48}, {24, 24, 24, 24}, [](Painter& p, float u) {
+                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.5f}; });
+                 }});
+    s.push_back({"UI/Finger", {80, 80}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Circle(c, 30 * u), Color{1, 1, 1, 0.25f}, 4 * u);
+                     p.Fill(Ring(c, 30 * u, 2.2f * u), Color{1, 1, 1, 0.9f});
+                     p.Fill(Circle(c, 9 * u), Color{1, 1, 1, 0.85f});
+                 }});
+    s.push_back({"UI/Hand", {96, 96}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     // A hand from below with its index finger up, on the 96-unit grid.
+                     auto at = [u](float x, float y) { return glm::vec2(x, y) * u; };
+                     Shape hand = RoundedBox(at(50, 30), at(19, 19), 11 * u);
+                     hand = Union(hand, Stroke({at(42, 44), at(42, 82)}, 7 * u));
+                     hand = Union(hand, Circle(at(55, 50), 7 * u));
+                     hand = Union(hand, Circle(at(66, 47), 6.5f * u));
+                     hand = Union(hand, Stroke({at(33, 32), at(24, 46)}, 6 * u));
+                     hand = Union(hand, RoundedBox(at(50, 10), at(14, 10), 3 * u));
+                     p.Fill(Offset(hand, at(1.5f, -2)), Color{0, 0, 0, 0.25f}, 4 * u);
+                     p.Fill([hand, u](glm::vec2 q) { return hand(q) - 2.5f * u; }, kInk);
+                     p.Fill(hand, VerticalGradient(Hex("#F1F4F8"), kWhite, 0, 90 * u));
+                     p.Fill(Stroke({at(55, 44), at(55, 40)}, 0.9f * u), Color{kInk.r, kInk.g, kInk.b, 0.35f});
+                     p.Fill(Stroke({at(66, 42), at(66, 38)}, 0.9f * u), Color{kInk.r, kInk.g, kInk.b, 0.35f});
+                 }});
+    s.push_back(
+        {"UI/DiscGreen", {160, 160}, {0, 0, 0, 0}, [](Painter& p, float u) {
+             const glm::vec2 c = Centre(p);
+             const float r = 76 * u;
+             p.Fill(Circle(c + glm::vec2(0, -3 * u), r), kGreenDark);
+             const glm::vec2 face = c + glm::vec2(0, 1.5f * u);
+             p.Fill(Circle(face, r - 2 * u), VerticalGradient(kGreen, kGreenLight, face.y - r, face.y + r));
+             p.Fill(Intersect(Circle(face, r - 8 * u), Circle(face + glm::vec2(0, 52 * u), r - 14 * u)),
+                    Color{1, 1, 1, 0.18f});
+         }});
+    s.push_back({"UI/Restart", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     std::vector<glm::vec2> arc;
+                     const float r = 13 * u;
+                     for (int i = 0; i <= 28; ++i) {
+                         const float a = glm::radians(70.0f + 290.0f * static_cast<float>(i) / 28);
+                         arc.push_back(c + glm::vec2(std::cos(a), std::sin(a)) * r);
+                     }
+                     p.Fill(Stroke(arc, 3.2f * u), kWhite);
+                     // The arrowhead at the arc's start, pointing on round the circle.
+                     const glm::vec2 tip =
+                         c + glm::vec2(std::cos(glm::radians(70.0f)), std::sin(glm::radians(70.0f))) * r;
+                     p.Fill(Polygon({tip + glm::vec2(-9 * u, 6 * u), tip + glm::vec2(3 * u, 1 * u),
+                                     tip + glm::vec2(-5 * u, -9 * u)}),
+                            kWhite);
+                 }});
+    s.push_back({"UI/Sound", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p) + glm::vec2(-5 * u, 0);
+                     p.Fill(Polygon({c + glm::vec2(-12 * u, -6 * u), c + glm::vec2(-12 * u, 6 * u),
+                                     c + glm::vec2(-4 * u, 6 * u), c + glm::vec2(5 * u, 14 * u),
+                                     c + glm::vec2(5 * u, -14 * u), c + glm::vec2(-4 * u, -6 * u)}),
+                            kWhite);
+                     for (float r : {10.0f, 17.0f}) {
+                         std::vector<glm::vec2> wave;
+                         for (int i = 0; i <= 12; ++i) {
+                             const float a = glm::radians(-45.0f + 90.0f * static_cast<float>(i) / 12);
+                             wave.push_back(c + glm::vec2(4 * u, 0) +
+                                            glm::vec2(std::cos(a), std::sin(a)) * r * u);
+                         }
+                         p.Fill(Stroke(wave, 2.2f * u), kWhite);
+                     }
+                 }});
+    s.push_back({"UI/Vibrate", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Subtract(RoundedBox(c, {8 * u, 14 * u}, 3.5f * u),
+                                     RoundedBox(c, {5 * u, 10 * u}, 1.5f * u)),
+                            kWhite);
+                     p.Fill(Circle(c + glm::vec2(0, -11.8f * u), 1.2f * u), kWhite);
+                     for (float side : {-1.0f, 1.0f}) {
+                         const float x = side * 14 * u;
+                         p.Fill(Stroke({c + glm::vec2(x, 8 * u), c + glm::vec2(x + side * 2.5f * u, 4 * u),
+                                        c + glm::vec2(x, 0), c + glm::vec2(x + side * 2.5f * u, -4 * u),
+                                        c + glm::vec2(x, -8 * u)},
+                                       1.6f * u),
+                                kWhite);
+                     }
+                 }});
+
     // Icons.
     s.push_back({"UI/Coin", {64, 64}, {0, 0, 0, 0}, [](Painter& p, float u) {
                      const glm::vec2 c = Centre(p);
