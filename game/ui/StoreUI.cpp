@@ -67,15 +67,19 @@ void StoreUI::UpdateItemShow() {
         engine::GameObject* go = panel(i);
         engine::UIImage* image = go ? go->GetComponent<engine::UIImage>() : nullptr;
         if (image) {
+            ResourceManager* resources = ResourceManager::Instance();
+            std::shared_ptr<engine::Sprite> sprite;
             if (tuning && i < static_cast<int>(tuning->SkinPath.size())) {
-                ResourceManager* resources = ResourceManager::Instance();
-                const std::string& name = tuning->SkinPath[static_cast<size_t>(i)];
-                if (auto sprite = resources ? resources->LoadSprite(kSkinSpritePrefix + name) : nullptr)
-                    image->SetSprite(std::move(sprite));
+                if (resources)
+                    sprite =
+                        resources->LoadSprite(kSkinSpritePrefix + tuning->SkinPath[static_cast<size_t>(i)]);
             } else {
                 engine::Log::Error("StoreUI: the tuning record names no skin picture for panel " +
                                    std::to_string(i));
             }
+            // An owned panel never keeps the locked look: without its picture it shows the plain bird.
+            if (!sprite && resources) sprite = resources->LoadSprite(kMissingPicture);
+            if (sprite) image->SetSprite(std::move(sprite));
         }
         unLockIndexList[i] = 1;
     }

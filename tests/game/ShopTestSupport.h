@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/progress/SkinManager.h"
 #include "game/services/VibrationManager.h"
 #include "tests/game/UITestSupport.h"
+#include "tests/render/RenderTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::test {
@@ -119,6 +121,55 @@ protected:
             if (call.member == "StartShock")
                 out.push_back(call.args.at(0).ToString() + ", " + call.args.at(1).ToString());
         return out;
+    }
+
+    // ---- Screenshots ----
+    // The screen drawn offscreen at a phone size, written as render-tests/NAME.png.
+    std::optional<engine::Image> Shoot(const std::string& name, int width, int height) {
+        engine::ScreenshotOptions options;
+        options.width = width;
+        options.height = height;
+        std::optional<engine::Image> image = RenderFrames(world, 20, name, options);
+        engine::Screen::SetSize(width, height);
+        Frame();  // lays the canvases out for this size again, for the rectangles read next
+        return image;
+    }
+    static engine::Color Pixel(const engine::Image& image, glm::vec2 p) {
+        return image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // Pixels of a screen rectangle that are nearly white (text, the panel).
+    static int WhitePixels(const engine::Image& image, const engine::Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
+                const engine::Color c = image.GetPixel(x, y);
+                n += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            }
+        return n;
+    }
+    static int DarkPixels(const engine::Image& image, const engine::Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
+                const engine::Color c = image.GetPixel(x, y);
+                n += c.r + c.g + c.b < 1.2f;
+            }
+        return n;
+    }
+    static bool Greenish(const engine::Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+    static bool Bluish(const engine::Color& c) { return c.b > c.r + 0.2f; }
+    // Laid out without overlaps and inside the screen.
+    static void ExpectApart(const std::vector<engine::GameObject*>& objects, glm::vec2 screen) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const engine::Rect a = ScreenRect(objects[i]);
+            EXPECT_GE(a.xMin(), -0.5f) << objects[i]->name();
+            EXPECT_GE(a.yMin(), -0.5f) << objects[i]->name();
+            EXPECT_LE(a.xMax(), screen.x + 0.5f) << objects[i]->name();
+            EXPECT_LE(a.yMax(), screen.y + 0.5f) << objects[i]->name();
+            for (size_t j = i + 1; j < objects.size(); ++j)
+                EXPECT_TRUE(a.Intersect(ScreenRect(objects[j])).empty())
+                    << objects[i]->name() << " overlaps " << objects[j]->name();
+        }
     }
 
     TempDir dir;

@@ -344,5 +344,48 @@ TEST_F(SkinUITest, BackLeavesTheShop) {
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"Ball_1001_use", "Shop_Click_Back"}));
 }
 
+TEST_F(SkinUITest, TheShopIsDrawnReadablyOnSmallAndLargePhones) {
+    StartWith(250, {1004});
+    SkinUI* shop = Open();
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        SCOPED_TRACE(size.x);
+        const std::optional<engine::Image> shot =
+            Shoot("skin-ui-" + std::to_string(size.x) + "x" + std::to_string(size.y), size.x, size.y);
+        ASSERT_TRUE(shot);
+        const engine::Image& image = *shot;
+        const float s = static_cast<float>(size.x) / 540;  // screen pixels a canvas unit
+        // The sky behind everything, the white panel of skins, the green buy button.
+        EXPECT_TRUE(Bluish(test::PixelFromTop(image, static_cast<int>(6 * s), static_cast<int>(6 * s))));
+        const engine::Rect panel = ScreenRect(View(SkinUI::NAME, "Group/GroupBG"));
+        EXPECT_EQ(WhitePixels(image, {panel.x + 20 * s, panel.y + 40 * s, 4, 4}), 16);
+        const engine::Rect buy = ScreenRect(View(SkinUI::NAME, "Btns/BtnCoinBuy"));
+        EXPECT_TRUE(Greenish(Pixel(image, {buy.x + 16 * s, buy.center().y})));
+        const engine::Rect free = ScreenRect(View(SkinUI::NAME, "Btns/BtnFreeCoin"));
+        // Without a video the free-coin button is drawn faded, but drawn: not the sky beside it.
+        EXPECT_GT(test::ColorDistance(Pixel(image, {free.xMax() - 16 * s, free.center().y}),
+                                      Pixel(image, {free.xMax() + 12 * s, free.center().y})),
+                  0.25f);
+        // The texts are drawn: the title, the balance and the price in white, the page's name in ink.
+        for (const char* text : {"Title", "Gold/Text", "Btns/BtnCoinBuy/Num"})
+            EXPECT_GT(WhitePixels(image, ScreenRect(View(SkinUI::NAME, text))), 40 * s * s) << text;
+        EXPECT_GT(
+            DarkPixels(image, ScreenRect(View(SkinUI::NAME, "Group/GroupBG/PlayerGroup/DescribePlayer"))),
+            100 * s * s);
+        // A locked skin is shaded, an owned one is not, and the worn one is framed in green.
+        const engine::Rect owned = ScreenRect(Item(shop, 1004)->gameObject());
+        const engine::Rect locked = ScreenRect(Item(shop, 1005)->gameObject());
+        const engine::Color light = Pixel(image, {owned.x + 5 * s, owned.center().y});
+        const engine::Color dark = Pixel(image, {locked.x + 5 * s, locked.center().y});
+        EXPECT_GT(light.r + light.g + light.b, dark.r + dark.g + dark.b + 0.9f);
+        const engine::Rect worn = ScreenRect(Item(shop, 1001)->gameObject());
+        EXPECT_TRUE(Greenish(Pixel(image, {worn.x - 1 * s, worn.center().y})));
+        // Nothing overlaps and nothing leaves the screen.
+        ExpectApart({View(SkinUI::NAME, "Gold"), View(SkinUI::NAME, "Title"), View(SkinUI::NAME, "Close"),
+                     View(SkinUI::NAME, "Group"), View(SkinUI::NAME, "Btns/BtnCoinBuy"),
+                     View(SkinUI::NAME, "Btns/BtnFreeCoin")},
+                    glm::vec2(size));
+    }
+}
+
 }  // namespace
 }  // namespace peckish

@@ -179,5 +179,44 @@ TEST_F(StoreUITest, WithoutAWornPanelTheBorderStaysHiddenAndBackLeaves) {
     EXPECT_FALSE(UIManager::Instance().IsTheUIShowing(StoreUI::NAME));
 }
 
+TEST_F(StoreUITest, TheStoreIsDrawnReadablyOnSmallAndLargePhones) {
+    tuning->SkinPath = {"ball_sparrow", "ball_robin",   "ball_bluebird", "ball_canary", "ball_parrot",
+                        "ball_owl",     "ball_penguin", "ball_flamingo", "ball_toucan"};
+    OwnPanels({2, 5}, 5);
+    StoreUI* store = Open();
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        SCOPED_TRACE(size.x);
+        const std::optional<engine::Image> shot =
+            Shoot("store-ui-" + std::to_string(size.x) + "x" + std::to_string(size.y), size.x, size.y);
+        ASSERT_TRUE(shot);
+        const engine::Image& image = *shot;
+        const float s = static_cast<float>(size.x) / 540;
+        EXPECT_TRUE(Bluish(test::PixelFromTop(image, static_cast<int>(6 * s), static_cast<int>(6 * s))));
+        // The white board of panels, a locked panel in its grey-blue slate, the worn one framed in green.
+        const engine::Rect board = ScreenRect(View(StoreUI::NAME, "Panel"));
+        EXPECT_EQ(WhitePixels(image, {board.x + 12 * s, board.y + 12 * s, 4, 4}), 16);
+        const engine::Rect locked = ScreenRect(store->panel(0));
+        const engine::Color slate = Pixel(image, {locked.x + 10 * s, locked.center().y});
+        EXPECT_GT(slate.b, slate.r + 0.05f);
+        EXPECT_LT(slate.r + slate.g + slate.b, 2.0f);
+        // An owned panel shows its bird, not the slate.
+        const engine::Rect owned = ScreenRect(store->panel(2));
+        EXPECT_FALSE(Bluish(Pixel(image, owned.center())));
+        const engine::Rect worn = ScreenRect(store->panel(5));
+        EXPECT_TRUE(Greenish(Pixel(image, {worn.x - 3 * s, worn.center().y})));
+        EXPECT_FALSE(Greenish(Pixel(image, {locked.x - 3 * s, locked.center().y})));
+        // The buttons and their words.
+        const engine::Rect buy = ScreenRect(View(StoreUI::NAME, "Buy"));
+        EXPECT_TRUE(Greenish(Pixel(image, {buy.x + 16 * s, buy.center().y})));
+        EXPECT_TRUE(Bluish(Pixel(image, {ScreenRect(View(StoreUI::NAME, "Back")).x + 8 * s,
+                                         ScreenRect(View(StoreUI::NAME, "Back")).center().y})));
+        for (const char* text : {"Title", "Buy/Text", "Back/Text"})
+            EXPECT_GT(WhitePixels(image, ScreenRect(View(StoreUI::NAME, text))), 40 * s * s) << text;
+        ExpectApart({View(StoreUI::NAME, "Back"), View(StoreUI::NAME, "Title"), View(StoreUI::NAME, "Panel"),
+                     View(StoreUI::NAME, "Buy")},
+                    glm::vec2(size));
+    }
+}
+
 }  // namespace
 }  // namespace peckish
