@@ -123,6 +123,14 @@ protected:
         return out;
     }
 
+    // Errors logged about widgets a screen's base did not find in its view.
+    std::vector<std::string> MissingWidgets() const {
+        std::vector<std::string> out;
+        for (const auto& [type, message] : logs)
+            if (message.find("has no widget") != std::string::npos) out.push_back(message);
+        return out;
+    }
+
     // ---- Screenshots ----
     // The screen drawn offscreen at a phone size, written as render-tests/NAME.png.
     std::optional<engine::Image> Shoot(const std::string& name, int width, int height) {

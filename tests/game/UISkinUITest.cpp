@@ -100,6 +100,7 @@ TEST_F(SkinUITest, TheFirstShowMarksTheWornSkinAndJumpsToItsPage) {
         StartWith(250, c.owned, c.worn);
         SkinUI* shop = Open();
         ASSERT_TRUE(shop);
+        EXPECT_EQ(MissingWidgets(), std::vector<std::string>{});
         // One page per kind, in the table's order: the twelve birds, then the six tails.
         ASSERT_EQ(shop->pages().size(), 2u);
         EXPECT_EQ(shop->pages()[0]->Items().size(), 12u);

@@ -76,6 +76,7 @@ TEST_F(StoreUITest, TheLotteryPulsesEveryLockedPanelInRandomOrderAndUnlocksTheLa
         OwnPanels({0, 3});
         StoreUI* store = Open();
         ASSERT_TRUE(store);
+        EXPECT_EQ(MissingWidgets(), std::vector<std::string>{});
         EXPECT_EQ(store->candidates(), candidates);
         EXPECT_TRUE(store->IsShownAsOwned(0));
         EXPECT_TRUE(store->IsShownAsOwned(3));
