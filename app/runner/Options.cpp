@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/ui/ScreenOpener.h"
+
 namespace peckish::app {
 
 bool ParseFrameTime(const std::string& text, double* seconds) {
@@ -121,6 +123,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--probe", probe,
                    "Trace a line of the player's state after these frames: a comma list such as 30,60 or "
                    "all (needs --trace)");
+    cli.add_option("--screen", o.screen,
+                   "Open this screen after start-up: MainUI, FailUI, SettingUI, SkinUI or StoreUI");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -153,6 +157,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                        probe + "\"");
         if (o.trace.empty()) return bad("--probe writes into the trace: give --trace FILE too");
     }
+    if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
+        return bad("--screen: no screen is called \"" + o.screen + "\"");
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
     if (!o.script.empty() && !o.headless && o.screenshot.empty())
         return bad("--script applies to headless runs and screenshots only");

@@ -33,6 +33,7 @@ struct Options {
     bool probeAll = false;
     std::vector<int64_t> probeFrames;  // ascending, without repeats
     bool Probes(int64_t frame) const;
+    std::string screen;  // open this screen by name after start-up ("" none)
 };
 
 struct ParseResult {

@@ -50,7 +50,7 @@ class CameraControll;
 class PlayerControll : public MonoSingleton<PlayerControll>, public LevelPlayer {
 public:
     // --- Engine hooks ---
-    // Registers this player (the newest one wins over one that is being replaced) with the level.
+    // Registers this player with the level and as the instance; the newest player wins.
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
