@@ -64,6 +64,14 @@ TEST_F(PlayerControllTest, TheTemplateHangsTheBodyAndTheBeakWhereTheSkinsExpectT
     EXPECT_EQ(player->NormalTrail->gameObject()->name(), "NormalTrail");
 }
 
+TEST_F(PlayerControllTest, ANewBirdTakesOverWhileTheOldOneIsStillThere) {
+    PlayerControll* old = MakePlayer();
+    PlayerControll* replacement = MakePlayer();
+    ASSERT_NE(old, replacement);
+    EXPECT_EQ(PlayerControll::Instance(), replacement);
+    EXPECT_EQ(LevelHooks::Player(), static_cast<LevelPlayer*>(replacement));
+}
+
 // ---- Charge and launch ----
 
 TEST_F(PlayerControllTest, ADragLaunchesOnlyWhenItsForceIsAboveTheMinimum) {
