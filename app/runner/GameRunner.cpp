@@ -25,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
 #include "game/ui/ScreenDemo.h"
+#include "game/ui/ScreenOpener.h"
 
 namespace peckish::app {
 
@@ -202,6 +203,7 @@ bool GameRunner::Setup(std::string* error) {
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
+        OpenScreenAfterStartUp();
     });
     // --language reaches the screen demo only; the game's own language is the player data store's.
     ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
@@ -245,6 +247,14 @@ void GameRunner::ApplyFrameStartEvents() {
             }
         }
     }
+}
+
+void GameRunner::OpenScreenAfterStartUp() {
+    // Start-up runs in the first frame; the screen opens as the second begins.
+    if (m_options.screen.empty() || m_screenOpened || ++m_startedFrames < 2) return;
+    m_screenOpened = true;
+    std::string error;
+    if (!ScreenOpener::Open(*m_world, m_options.screen, &error)) engine::Log::Error("--screen: " + error);
 }
 
 void GameRunner::HeadlessFrame() {
