@@ -75,6 +75,18 @@ TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
     ASSERT_TRUE(store.Open(data.path().string()));
     EXPECT_EQ(store.GetInt("Coin"), 12);
     EXPECT_FALSE(store.HasKey("First_Open"));
+    store.Close();
+
+    // In the window the message stays up over the scene until the player closes it.
+    const std::string png = data.file("stopped.png");
+    run = Peckish("--frames 5 --content " + content.root().string() + " --data " + data.path().string() +
+                  " --screenshot " + png);
+    EXPECT_EQ(run.status, 1);
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    const engine::Color panel = image->GetPixel(270, 480);
+    EXPECT_LT(panel.r + panel.g + panel.b, 1.2f);  // the dark panel over the light sky
 }
 
 TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
