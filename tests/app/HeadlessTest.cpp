@@ -60,6 +60,24 @@ TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
     EXPECT_EQ(t1.find(R"({"frame":71,)"), std::string::npos);
 }
 
+TEST(HeadlessTest, TheGameStartsOnTheSavedLevelAndADragAndReleaseLaunchesTheBird) {
+    test::TempDir dir;
+    std::ofstream(dir.file("prefs.json")) << R"({"unlockLevel": 3})";
+    std::ofstream(dir.file("s.txt")) << "60 press 270 480\n70 move 270 300\n90 release 270 300\n";
+    RunResult run = Peckish("--headless --frames 200 --prefs " + dir.file("prefs.json") + " --script " +
+                            dir.file("s.txt") + " --trace " + dir.file("t"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = ReadAll(dir.file("t"));
+    const size_t hud = trace.find(R"({"frame":1,"event":"screen shown","name":"MainUI"})");
+    const size_t level =
+        trace.find(R"({"frame":1,"event":"bus","id":4097,"name":"GAME_LEVEL_START","payload":[3]})");
+    const size_t launch = trace.find(R"({"frame":90,"event":"ball","state":"BallState_Run"})");
+    EXPECT_NE(hud, std::string::npos);
+    EXPECT_NE(level, std::string::npos);
+    EXPECT_NE(launch, std::string::npos);
+    EXPECT_LT(hud, level);
+}
+
 TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
     test::ContentOverlay content(PECKISH_CONTENT_ROOT);
     content.Write("Config/ConstStringDataCN.bytes", "damaged");
