@@ -207,7 +207,7 @@ constexpr std::array kLooks = {
              .face = FaceMark::EyeRing},
     BirdLook{.prefab = "BirdPeacock",
              .colors = {.body = "#1C5FD0",
-                        .belly = "#1A8FB2",
+                        .belly = "#1C5FD0",
                         .cap = "#1C5FD0",
                         .crest = "#1C5FD0",
                         .wing = "#B08A58",

@@ -79,12 +79,15 @@ int Templates(const std::string& table, const std::string& basePath, const fs::p
     if (base.is_discarded()) return Fail(basePath + ": the base template is not JSON");
     auto player = peckish::birds::PlayerTemplate::FromBase(std::move(base), &error);
     if (!player) return Fail(basePath + ": " + error);
+    // Every skin is dressed before any file is written, so a fault leaves no half-made set behind.
+    std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& [row, look] : *skins) {
         auto dressed = player->Dress(*look, &error);
         if (!dressed) return Fail(basePath + ": " + error);
-        if (!WriteText(root / "balls" / (row.prefab + ".json"), dressed->dump(2) + "\n", &error))
-            return Fail(error);
+        files.emplace_back(root / "balls" / (row.prefab + ".json"), dressed->dump(2) + "\n");
     }
+    for (const auto& [path, text] : files)
+        if (!WriteText(path, text, &error)) return Fail(error);
     return 0;
 }
 
