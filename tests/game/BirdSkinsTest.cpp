@@ -193,7 +193,7 @@ TEST_F(BirdSkinsTest, EverySkinMakesAPlayerAndHasAnIcon) {
 }
 
 TEST_F(BirdSkinsTest, TheBaseKeepsItsMechanics) {
-    const Json base = Json::parse(ReadText(kFixtureBase));
+    Json base = Json::parse(ReadText(kFixtureBase));
     for (const Skin& skin : SkinTable()) {
         SCOPED_TRACE(skin.prefab);
         Json dressed = Dressed(skin);
@@ -205,9 +205,14 @@ TEST_F(BirdSkinsTest, TheBaseKeepsItsMechanics) {
             EXPECT_GE((*n)["children"].size(), 2u);
             n->erase("children");
         }
+        // The trail takes the skin's colours and keeps the base's alpha: 0.55 at the bird, and the
+        // renderer's own 0 at the tail where the base gives none.
         Json& trail = (*FindNode(dressed, "NormalTrail"))["components"][0];
-        EXPECT_TRUE(trail.contains("startColor"));
-        trail.erase("startColor");
+        const std::string start = trail["startColor"], end = trail["endColor"];
+        EXPECT_EQ(start.size(), 9u);
+        EXPECT_EQ(start.substr(7), "8C");
+        EXPECT_EQ(end.substr(7), "00");
+        trail["startColor"] = (*FindNode(base, "NormalTrail"))["components"][0]["startColor"];
         trail.erase("endColor");
         EXPECT_EQ(dressed, base);
     }
