@@ -8,21 +8,29 @@ namespace peckish::test {
 
 namespace {
 
-// Replaces a link to a base folder by a real folder whose entries link to the base's.
-void Unfold(const fs::path& at, const fs::path& base) {
-    if (fs::is_symlink(at)) fs::remove(at);
-    if (fs::is_directory(at)) return;
-    fs::create_directories(at);
+// Links every entry of the base folder into `at`.
+void LinkEntries(const fs::path& at, const fs::path& base) {
     if (!fs::is_directory(base)) return;
     for (const fs::directory_entry& entry : fs::directory_iterator(base))
         fs::create_symlink(entry.path(), at / entry.path().filename());
+}
+
+// Replaces a link to a base folder by a real folder whose entries link to the base's. A folder the
+// test took out comes back empty, so what it then puts there is all there is.
+void Unfold(const fs::path& at, const fs::path& base) {
+    const bool linked = fs::is_symlink(at);
+    if (linked) fs::remove(at);
+    if (fs::is_directory(at)) return;
+    fs::create_directories(at);
+    if (linked) LinkEntries(at, base);
 }
 
 }  // namespace
 
 ContentOverlay::ContentOverlay(const fs::path& base)
     : m_base(fs::absolute(base)), m_root(m_dir.path() / "content") {
-    Unfold(m_root, m_base);
+    fs::create_directories(m_root);
+    LinkEntries(m_root, m_base);
 }
 
 fs::path ContentOverlay::Open(const std::string& relative) {
