@@ -41,6 +41,7 @@ using Json = nlohmann::ordered_json;
 const std::string kSkinTable = std::string(PECKISH_SOURCE_DIR) + "/content/ConfigSrc/SkinConfigData.csv";
 const std::string kFixtureBase =
     std::string(PECKISH_SOURCE_DIR) + "/tests/game/fixtures/birds/PlayerBase.json";
+const std::string kGameBase = std::string(PECKISH_SOURCE_DIR) + "/content/Prefabs/Player/PlayerBase.json";
 
 struct Skin {
     std::uint32_t id;
@@ -104,6 +105,14 @@ Json* FindNode(Json& node, const std::string& name) {
     return nullptr;
 }
 
+// The first object named `name` at or under `node`, or null.
+engine::Transform* Descendant(engine::Transform* node, const std::string& name) {
+    if (node->gameObject()->name() == name) return node;
+    for (engine::Transform* child : node->children())
+        if (engine::Transform* found = Descendant(child, name)) return found;
+    return nullptr;
+}
+
 // The box around a node's mesh parts, in the node's own frame.
 struct Box {
     glm::vec3 min{1e9f}, max{-1e9f};
@@ -122,8 +131,15 @@ Box PartsBox(const engine::Transform& node) {
     return box;
 }
 
-// The player templates made from the fixture base into a fresh content root; the icons are the
-// build's own.
+// The player templates the tool made from a base into a content root.
+struct Made {
+    std::string what;
+    std::string base;
+    fs::path root;
+};
+
+// Both sets of player templates: the fixture base's, made here into a fresh content root, and the
+// game's own, which the build made into its content root next to the icons.
 class BirdSkinsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -140,15 +156,18 @@ protected:
         engine::Log::SetEcho(false);
         engine::RegisterRenderAssetLoaders();
         engine::Resources::UnloadAll();
-        engine::Resources::SetRoot(s_root->path());
     }
     void TearDown() override {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(PECKISH_CONTENT_ROOT);
     }
 
-    static Json Dressed(const Skin& skin) {
-        return Json::parse(ReadText(s_root->path() / "balls" / (skin.prefab + ".json")));
+    static std::vector<Made> Sets() {
+        return {{"fixture base", kFixtureBase, s_root->path()},
+                {"game base", kGameBase, PECKISH_CONTENT_ROOT}};
+    }
+    static Json Dressed(const Made& made, const Skin& skin) {
+        return Json::parse(ReadText(made.root / "balls" / (skin.prefab + ".json")));
     }
 
     static inline test::TempDir* s_root = nullptr;
@@ -158,32 +177,37 @@ protected:
 TEST_F(BirdSkinsTest, EverySkinMakesAPlayerAndHasAnIcon) {
     const std::vector<Skin> skins = SkinTable();
     ASSERT_EQ(skins.size(), 18u);
-    for (const Skin& skin : skins) {
-        SCOPED_TRACE(skin.prefab);
-        engine::World world;
-        auto source = engine::Resources::Load<engine::Template>("balls/" + skin.prefab);
-        ASSERT_TRUE(source);
-        engine::GameObject* player = world.Instantiate(*source);
-        ASSERT_TRUE(player);
-        EXPECT_TRUE(player->GetComponent<PlayerControll>());
-        engine::Transform* sphere = player->transform()->Find("SkinRoot/Sphere");
-        ASSERT_TRUE(sphere);
-        EXPECT_EQ(sphere->gameObject()->layer(), engine::Layers::Default);
-        EXPECT_TRUE(sphere->gameObject()->GetComponent<engine::SphereCollider>());
+    for (const Made& made : Sets()) {
+        engine::Resources::UnloadAll();
+        engine::Resources::SetRoot(made.root);
+        for (const Skin& skin : skins) {
+            SCOPED_TRACE(made.what + ": " + skin.prefab);
+            engine::World world;
+            auto source = engine::Resources::Load<engine::Template>("balls/" + skin.prefab);
+            ASSERT_TRUE(source);
+            engine::GameObject* player = world.Instantiate(*source);
+            ASSERT_TRUE(player);
+            EXPECT_TRUE(player->GetComponent<PlayerControll>());
+            engine::Transform* sphere = player->transform()->Find("SkinRoot/Sphere");
+            ASSERT_TRUE(sphere);
+            EXPECT_EQ(sphere->gameObject()->layer(), engine::Layers::Default);
+            EXPECT_TRUE(sphere->gameObject()->GetComponent<engine::SphereCollider>());
 
-        // The look sits in the frames the game expects: the beak's tip on the wall at z = 2, and
-        // the body around its centre with the tail towards the camera, the legs below, nothing
-        // reaching the wall.
-        const Box beak = PartsBox(*player->transform()->Find("BeakTail/BeakShakeNode/BeakTrans/BeakModel"));
-        EXPECT_NEAR(beak.max.z, 2.0f, 0.02f);
-        EXPECT_GT(beak.min.z, 0.0f);
-        const Box body = PartsBox(*player->transform()->Find("SkinRoot/Model"));
-        EXPECT_LT(body.min.z, -0.6f);
-        EXPECT_LT(body.min.y, -0.55f);
-        EXPECT_LT(body.max.z, 1.0f);
-        EXPECT_LT(glm::max(-body.min.x, body.max.x), 1.5f);
-        world.DestroyImmediate(player);
+            // The look sits in the frames the game expects: the beak's tip on the wall at z = 2,
+            // and the body around its centre with the tail towards the camera, the legs below,
+            // nothing reaching the wall.
+            const Box beak = PartsBox(*Descendant(player->transform(), "BeakModel"));
+            EXPECT_NEAR(beak.max.z, 2.0f, 0.02f);
+            EXPECT_GT(beak.min.z, 0.0f);
+            const Box body = PartsBox(*Descendant(player->transform(), "Model"));
+            EXPECT_LT(body.min.z, -0.6f);
+            EXPECT_LT(body.min.y, -0.55f);
+            EXPECT_LT(body.max.z, 1.0f);
+            EXPECT_LT(glm::max(-body.min.x, body.max.x), 1.5f);
+            world.DestroyImmediate(player);
+        }
     }
+    engine::Resources::UnloadAll();
     engine::Resources::SetRoot(PECKISH_CONTENT_ROOT);
     for (const Skin& skin : skins) {
         auto icon = engine::Resources::Load<engine::Sprite>("Image/Skins/" + skin.icon);
@@ -193,28 +217,36 @@ TEST_F(BirdSkinsTest, EverySkinMakesAPlayerAndHasAnIcon) {
 }
 
 TEST_F(BirdSkinsTest, TheBaseKeepsItsMechanics) {
-    Json base = Json::parse(ReadText(kFixtureBase));
-    for (const Skin& skin : SkinTable()) {
-        SCOPED_TRACE(skin.prefab);
-        Json dressed = Dressed(skin);
-        // Taking the look back off leaves the base as it was.
-        for (const char* node : {"Model", "BeakModel"}) {
-            Json* n = FindNode(dressed, node);
-            ASSERT_TRUE(n);
-            ASSERT_TRUE(n->contains("children"));
-            EXPECT_GE((*n)["children"].size(), 2u);
-            n->erase("children");
+    for (const Made& made : Sets()) {
+        Json base = Json::parse(ReadText(made.base));
+        const Json baseTrail = (*FindNode(base, "NormalTrail"))["components"][0];
+        for (const Skin& skin : SkinTable()) {
+            SCOPED_TRACE(made.what + ": " + skin.prefab);
+            Json dressed = Dressed(made, skin);
+            // Taking the look back off leaves the base as it was.
+            for (const char* node : {"Model", "BeakModel"}) {
+                Json* n = FindNode(dressed, node);
+                ASSERT_TRUE(n);
+                ASSERT_TRUE(n->contains("children"));
+                EXPECT_GE((*n)["children"].size(), 2u);
+                n->erase("children");
+            }
+            // The trail takes the skin's colours and keeps the base's alpha: 0.55 at the bird, and
+            // 0 at the tail (the renderer's own where the base gives none).
+            Json& trail = (*FindNode(dressed, "NormalTrail"))["components"][0];
+            const std::string start = trail["startColor"], end = trail["endColor"];
+            EXPECT_EQ(start.size(), 9u);
+            EXPECT_EQ(start.substr(7), "8C");
+            EXPECT_EQ(end.substr(7), "00");
+            for (const char* color : {"startColor", "endColor"}) {
+                if (baseTrail.contains(color)) {
+                    trail[color] = baseTrail[color];
+                } else {
+                    trail.erase(color);
+                }
+            }
+            EXPECT_EQ(dressed, base);
         }
-        // The trail takes the skin's colours and keeps the base's alpha: 0.55 at the bird, and the
-        // renderer's own 0 at the tail where the base gives none.
-        Json& trail = (*FindNode(dressed, "NormalTrail"))["components"][0];
-        const std::string start = trail["startColor"], end = trail["endColor"];
-        EXPECT_EQ(start.size(), 9u);
-        EXPECT_EQ(start.substr(7), "8C");
-        EXPECT_EQ(end.substr(7), "00");
-        trail["startColor"] = (*FindNode(base, "NormalTrail"))["components"][0]["startColor"];
-        trail.erase("endColor");
-        EXPECT_EQ(dressed, base);
     }
 }
 
@@ -223,7 +255,7 @@ TEST_F(BirdSkinsTest, SkinsLookApart) {
     std::map<std::string, std::string> looks, trails;
     std::vector<std::pair<std::string, engine::Image>> icons;
     for (const Skin& skin : SkinTable()) {
-        Json dressed = Dressed(skin);
+        Json dressed = Dressed(Sets().back(), skin);
         const std::string look = (*FindNode(dressed, "Model"))["children"].dump();
         for (const auto& [other, otherLook] : looks)
             EXPECT_NE(look, otherLook) << skin.prefab << " looks like " << other;
@@ -308,21 +340,6 @@ TEST(BirdSkinsToolTest, NamesWhatIsWrongAndWritesNothing) {
                                   " --out " + Quote(dir.path() / "content"));
         EXPECT_EQ(run.exitCode, 1) << command;
         EXPECT_NE(run.output.find("skin 3001 (BirdDodo) has no look"), std::string::npos) << run.output;
-    }
-}
-
-TEST(BirdSkinsContentTest, TheBuildShipsEverySkin) {
-    // The icons are always made; the player templates once the player's base is in.
-    const bool hasBase =
-        fs::exists(std::string(PECKISH_SOURCE_DIR) + "/content/Prefabs/Player/PlayerBase.json");
-    for (const Skin& skin : SkinTable()) {
-        SCOPED_TRACE(skin.prefab);
-        const fs::path root = PECKISH_CONTENT_ROOT;
-        EXPECT_TRUE(fs::exists(root / "Image/Skins" / (skin.icon + ".png")));
-        EXPECT_TRUE(fs::exists(root / "Image/Skins" / (skin.icon + ".sprite.json")));
-        if (hasBase) {
-            EXPECT_TRUE(fs::exists(root / "balls" / (skin.prefab + ".json")));
-        }
     }
 }
 
