@@ -176,6 +176,7 @@ bool GameRunner::Setup(std::string* error) {
     }
 
     // Clocks, seed and input.
+    engine::Application::SetExitCode(0);
     engine::Time::Reset();
     engine::Input::Reset();
     engine::Random::Seed(m_options.seed);
@@ -267,10 +268,11 @@ int GameRunner::RunHeadless() {
     engine::Application::SetPlaying(true);
     for (int64_t i = 0; i < m_options.frames; ++i) {
         HeadlessFrame();
-        if (m_world->quitRequested()) break;
+        // A game that cannot run (its start-up failed) ends the run with its status.
+        if (m_world->quitRequested() || engine::Application::exitCode() != 0) break;
     }
     Shutdown();
-    return 0;
+    return engine::Application::exitCode();
 }
 
 void GameRunner::UseWindowDpi(int windowWidth) {
@@ -294,7 +296,7 @@ int GameRunner::RunScreenshot() {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return engine::Application::exitCode();
 }
 
 int GameRunner::RunWindow() {
@@ -330,7 +332,7 @@ int GameRunner::RunWindow() {
     }
     Shutdown();
     window.Close();
-    return 0;
+    return engine::Application::exitCode();
 }
 
 void GameRunner::Shutdown() {

@@ -83,6 +83,16 @@ void Bird(Painter& p, float u) {
     p.Fill(Circle(at(80.5f, 76), 1.7f * s), kWhite);
 }
 
+// A rounded tile with a darker lip below its face: the slot a skin's picture sits in.
+void SkinSlot(Painter& p, float u, Color face, Color light, Color lip) {
+    const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+    const float r = 16 * u, edge = u, lipHeight = 4 * u;
+    p.Fill(RoundedBox({w / 2, h / 2}, {w / 2 - edge, h / 2 - edge}, r), lip);
+    const float bottom = edge + lipHeight, top = h - edge;
+    p.Fill(RoundedBox({w / 2, (bottom + top) / 2}, {w / 2 - edge, (top - bottom) / 2}, r),
+           VerticalGradient(face, light, bottom, top));
+}
+
 std::vector<SpriteDef> Build() {
     std::vector<SpriteDef> s;
     auto button = [&](const char* name, Color face, Color light, Color lip) {
@@ -391,6 +401,30 @@ std::vector<SpriteDef> Build() {
                      p.Fill(Circle(c, 7 * u), kBlue);
                  }});
     s.push_back({"UI/Bird", {96, 96}, {0, 0, 0, 0}, Bird});
+
+    // The skin screens: a slot behind each skin's picture, and a locked panel of the store grid.
+    s.push_back({"UI/SkinSlot", {64, 64}, {22, 24, 22, 22}, [](Painter& p, float u) {
+                     SkinSlot(p, u, Hex("#EAF3FF"), Hex("#FFFFFF"), Hex("#B9CCE6"));
+                 }});
+    s.push_back({"UI/SkinSlotLocked", {140, 140}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     SkinSlot(p, u, Hex("#8C9BB3"), Hex("#A7B4C8"), Hex("#66758E"));
+                     const glm::vec2 c = Centre(p) + glm::vec2(0, 2 * u);
+                     // A keyhole-shaped lock, large enough to read at a glance.
+                     std::vector<glm::vec2> arc;
+                     for (int i = 0; i <= 24; ++i) {
+                         const float a = glm::pi<float>() * static_cast<float>(i) / 24;
+                         arc.push_back(c + glm::vec2(std::cos(a) * 17 * u, 8 * u + std::sin(a) * 19 * u));
+                     }
+                     arc.insert(arc.begin(), arc.front() + glm::vec2(0, -8 * u));
+                     arc.push_back(arc.back() + glm::vec2(0, -8 * u));
+                     p.Fill(Stroke(arc, 5 * u), Hex("#E4E9F1"));
+                     const glm::vec2 body = c + glm::vec2(0, -14 * u);
+                     p.Fill(RoundedBox(body, {29 * u, 22 * u}, 8 * u), Hex("#F4F6FA"));
+                     p.Fill(Circle(body + glm::vec2(0, 4 * u), 5.5f * u), Hex("#66758E"));
+                     p.Fill(Polygon({body + glm::vec2(-3.5f * u, 3 * u), body + glm::vec2(3.5f * u, 3 * u),
+                                     body + glm::vec2(2 * u, -10 * u), body + glm::vec2(-2 * u, -10 * u)}),
+                            Hex("#66758E"));
+                 }});
     return s;
 }
 
