@@ -65,6 +65,12 @@ TEST_F(UIFailUITest, WithoutANewBestOnlyRestartIsOffered) {
     EXPECT_FALSE(ContinueShown());
     EXPECT_TRUE(Widget("FailUI/Restart")->activeSelf());
     EXPECT_FALSE(Counting());
+    // A press beside the buttons stays on the screen's background, off the bird and the HUD.
+    for (glm::vec2 at : {glm::vec2(20, 20), glm::vec2(270, 480), Centre(Widget("MainUI/SettingButton"))}) {
+        const std::vector<engine::RaycastResult> hits = ui().RaycastAll(at);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject->name(), "Background");
+    }
 }
 
 TEST_F(UIFailUITest, TheContinueOfferDrainsAndRunsOut) {
