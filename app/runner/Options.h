@@ -32,6 +32,7 @@ struct Options {
     int attempts = 8;  // attempts per checked level
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
+    std::string screen;  // open this screen by name after start-up ("" none)
 };
 
 struct ParseResult {
