@@ -85,6 +85,16 @@ std::vector<WallBand> Bot::LookAtWall(const glm::vec3& bird, float from, float t
     return bands;
 }
 
+float Bot::CeilingAbove(const glm::vec3& bird, float distance) {
+    // Solid pieces across the flight plane (glass panes) are on the default layer; coins, rings and
+    // the end point are triggers.
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(bird, {0, 1, 0}, hit, distance, 1u << engine::Layers::Default,
+                                  engine::QueryTriggerInteraction::Ignore))
+        return 1e9f;
+    return hit.point.y;
+}
+
 Bot::Bot(uint64_t seed) : m_random(seed, 0x62'6f'74) {}
 
 void Bot::BeforeFrame() {
@@ -138,19 +148,23 @@ void Bot::PlanLaunch(const glm::vec3& bird) {
     if (!data) return;
     float apex = bird.y + kFullRise;  // aim: the top of the flight
     const float endY = data->EndRingRoot ? data->EndRingRoot->transform()->position().y : 1e9f;
-    if (endY + 0.5f > bird.y + kFullRise) {
+    // A pane across the way stops the bird where it shatters: aim below it.
+    const float ceiling = CeilingAbove(bird, kFullRise + 1.0f);
+    const float reach = std::min(bird.y + kFullRise, ceiling - PhysicsTuning::BallRadius - 0.2f);
+    if (endY + 0.5f > reach) {
         // The highest wood within reach; the top of the flight a little below its upper edge, by a
         // margin that varies from attempt to attempt.
-        const float wood = static_cast<float>(WoodLayer());
-        std::vector<WallBand> bands = LookAtWall(bird, bird.y + 1.0f, bird.y + kFullRise);
+        const int wood = WoodLayer();
+        std::vector<WallBand> bands = LookAtWall(bird, bird.y + 1.0f, reach);
         const WallBand* target = nullptr;
         for (const WallBand& b : bands) {
-            if (b.layer == static_cast<int>(wood) && b.top - b.bottom >= 0.3f) target = &b;
+            if (b.layer == wood && b.top - b.bottom >= 0.3f) target = &b;
         }
         if (target) {
             float margin = m_random.Range(0.15f, std::max(0.2f, (target->top - target->bottom) * 0.5f));
             apex = std::max(target->bottom + 0.15f, target->top - margin);
         }
+        // With no wood before the pane, a full launch shatters it and the fall finds wood again.
     }
     float speed = std::clamp(SpeedForRise(apex - bird.y), data->MinForce + 1.0f, data->MaxForce);
     float multi = data->ForceMulti > 0 ? data->ForceMulti : 1.0f;

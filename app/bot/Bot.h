@@ -56,6 +56,10 @@ public:
     // The wall seen from the bird's plane at x, from `from` up to `to`, as bands of one layer.
     static std::vector<WallBand> LookAtWall(const glm::vec3& bird, float from, float to, float step = 0.1f);
 
+    // The height of the first solid piece above the bird in its flight plane, within `distance`;
+    // very high when there is none.
+    static float CeilingAbove(const glm::vec3& bird, float distance);
+
 private:
     enum class Gesture { None, Drag, Tap };
 

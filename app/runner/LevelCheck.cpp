@@ -8,6 +8,7 @@
 #include "app/runner/GameRunner.h"
 #include "engine/io/Application.h"
 #include "engine/io/Time.h"
+#include "engine/scene/Object.h"
 #include "game/player/PlayerControll.h"
 #include "game/ui/UIManager.h"
 
@@ -39,7 +40,7 @@ int GameRunner::RunLevelCheck() {
         std::string lastEnd = "no player";
         while (!finished && attempt < m_options.attempts) {
             ++attempt;
-            PlayerControll* player = PlayerControll::Instance();
+            engine::Ref<PlayerControll> player(PlayerControll::Registered());
             if (!player) break;
             // The level before is built first: what its build leaves behind shapes this one.
             if (level > 1) {
@@ -58,6 +59,10 @@ int GameRunner::RunLevelCheck() {
             for (int64_t f = 0; f < frames; ++f) {
                 HeadlessFrame();
                 if (m_world->quitRequested()) break;
+                if (!player) {
+                    lastEnd = "lost its player";
+                    break;
+                }
                 const BallState state = player->GetBallState();
                 if (state == BallState::BallSate_JumpToFloor) {
                     finished = true;
