@@ -294,6 +294,10 @@ int GameRunner::RunScreenshot() {
     engine::ScreenshotOptions shot;
     shot.width = 540;
     shot.height = 960;
+    // With a display the run is shown in the game's window as it plays; without one it renders
+    // offscreen.
+    const char* display = std::getenv("DISPLAY");
+    shot.visible = display && *display;
     shot.beforeFrame = [this](int frame) {
         // Before frame N + 1 the world stands as frame N left it.
         if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
