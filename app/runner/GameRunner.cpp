@@ -383,6 +383,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options.checkFirst > 0) return runner.RunLevelCheck();
+    if (options.minutes > 0) return runner.RunSoak();
     if (options.headless) return runner.RunHeadless();
     if (!options.screenshot.empty()) return runner.RunScreenshot();
     return runner.RunWindow();

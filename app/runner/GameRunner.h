@@ -34,6 +34,10 @@ public:
     // attempt enters the end point; prints one line a level and returns 1 naming the levels that no
     // attempt finished.
     int RunLevelCheck();
+    // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
+    // when an error was logged, objects piled up outside the level and the sound pool, or the
+    // resident size grew by more than 5 % after the first few minutes.
+    int RunSoak();
 
     engine::World& world() { return *m_world; }
     const Options& options() const { return m_options; }

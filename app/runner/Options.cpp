@@ -146,6 +146,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         "Headless: prove with the bot that each level of FIRST-LAST (or one level) can be finished");
     cli.add_option("--attempts", o.attempts, "Attempts per level of --check-levels (default 8)")
         ->check(CLI::Range(1, 1000));
+    cli.add_option("--minutes", o.minutes,
+                   "Headless, with --bot: a soak of this many minutes of game time, checked for errors, "
+                   "leaked objects and growing memory")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--language", language,
                    "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
                    "English)");
@@ -195,6 +199,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
         return bad("--screen: no screen is called \"" + o.screen + "\"");
+    if (o.minutes > 0) {
+        if (!o.headless || !o.bot) return bad("--minutes needs --headless and --bot");
+        o.frames = static_cast<int64_t>(o.minutes * 60.0 / o.frameTime + 0.5);
+    }
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
     if (!o.script.empty() && !o.headless && o.screenshot.empty())
         return bad("--script applies to headless runs and screenshots only");

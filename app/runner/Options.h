@@ -31,6 +31,7 @@ struct Options {
     int checkFirst = 0;        // --check-levels FIRST-LAST: the bot proves each level can be finished
     int checkLast = 0;
     int attempts = 8;  // attempts per checked level
+    int minutes = 0;   // --minutes M: a soak of M minutes of game time with the bot (headless)
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
     // --probe: frames (counted from 1) after which the trace gets a line of the player's state.

@@ -1,0 +1,133 @@
+// The soak: the bot plays the whole game for a number of minutes of game time while the run watches
+// for logged errors, objects that pile up and resident memory that grows.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/runner/GameRunner.h"
+#include "engine/io/Application.h"
+#include "engine/io/Log.h"
+#include "engine/io/Time.h"
+#include "engine/scene/Transform.h"
+#include "game/core/GameData.h"
+#include "game/player/PlayerControll.h"
+#include "game/progress/PlayerData.h"
+#include "game/services/SoundManager.h"
+
+namespace peckish::app {
+
+namespace {
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+size_t SubtreeCount(const engine::Transform* t) {
+    if (!t) return 0;
+    size_t n = 1;
+    for (const engine::Transform* child : t->children())
+        n += SubtreeCount(child);
+    return n;
+}
+
+}  // namespace
+
+int GameRunner::RunSoak() {
+    engine::Application::SetPlaying(true);
+    std::vector<std::string> errors;
+    const int handler =
+        engine::Log::AddHandler([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error) errors.push_back(m);
+        });
+    const int64_t framesPerMinute = static_cast<int64_t>(60.0 / m_options.frameTime + 0.5);
+    // Memory is compared with its size once the game has warmed up: minute 5, or halfway in a short run.
+    const int64_t referenceFrame = std::min<int64_t>(5 * framesPerMinute, m_options.frames / 2);
+    double referenceMb = 0;
+    int levelsStarted = 0;
+    // Objects outside the level and the sound pool, taken a frame after each level start (when the
+    // old level's objects are gone): they must not grow from one level to the next.
+    std::vector<std::pair<int64_t, size_t>> outside;  // (frame, count)
+    std::map<int, size_t> levelObjects;  // objects under the level root after each level's first build
+    bool levelsGrew = false;
+    int64_t countAt = -1;
+    for (int64_t f = 0; f < m_options.frames; ++f) {
+        const PlayerControll* before = PlayerControll::Registered();
+        const BallState was = before ? before->GetBallState() : BallState::BallState_Start;
+        HeadlessFrame();
+        if (m_world->quitRequested()) break;
+        // A level is prepared when the bird comes back to its start state.
+        const PlayerControll* player = PlayerControll::Registered();
+        if (player && player->GetBallState() == BallState::BallState_Start &&
+            was != BallState::BallState_Start) {
+            ++levelsStarted;
+            countAt = f + 1;
+        }
+        if (f == countAt) {
+            const GameData* data = GameData::Instance();
+            const SoundManager* sound = SoundManager::Registered();
+            const engine::Transform* root = data && data->LevelRoot ? data->LevelRoot->transform() : nullptr;
+            size_t level = SubtreeCount(root);
+            // The end markers ride the last block of a falling level: they are fixtures, not the level.
+            for (const ObjectRef& marker : {data->EndRingRoot, data->EndPlatRoot}) {
+                if (root && marker && marker->transform()->IsChildOf(root))
+                    level -= SubtreeCount(marker->transform());
+            }
+            size_t scenery = data && data->BGRoot ? SubtreeCount(data->BGRoot->transform()) : 0;
+            size_t pool = sound ? SubtreeCount(sound->transform()) : 0;
+            outside.push_back({f, m_world->objectCount() - level - scenery - pool});
+            const int number = PlayerData::Instance() ? PlayerData::Instance()->CurrentEnterLv() : 0;
+            auto [it, fresh] = levelObjects.emplace(number, level);
+            if (!fresh && it->second != level) {
+                std::printf("level %d had %zu objects when first built and %zu when built again\n", number,
+                            it->second, level);
+                levelsGrew = true;
+            }
+        }
+        if (f + 1 == referenceFrame) referenceMb = ResidentMegabytes();
+    }
+    const double endMb = ResidentMegabytes();
+    engine::Log::RemoveHandler(handler);
+    m_bot.reset();
+    Shutdown();
+
+    bool ok = true;
+    std::printf("soak: %d minutes of game time, %d level starts\n", m_options.minutes, levelsStarted);
+    std::printf("errors logged: %zu\n", errors.size());
+    for (size_t i = 0; i < errors.size() && i < 10; ++i)
+        std::printf("  %s\n", errors[i].c_str());
+    ok = ok && errors.empty();
+    // Once warmed up (services made on first use), the objects outside the level stay as they are.
+    size_t baseline = 0, last = 0, most = 0;
+    bool haveBaseline = false;
+    for (auto [frame, count] : outside) {
+        if (frame < referenceFrame) continue;
+        if (!haveBaseline) baseline = count, haveBaseline = true;
+        most = std::max(most, count);
+        last = count;
+    }
+    if (haveBaseline) {
+        std::printf(
+            "objects outside the level, the scenery and the sound pool at each level start: %zu at minute "
+            "%.1f, %zu at the end, %zu at most\n",
+            baseline, static_cast<double>(referenceFrame) / static_cast<double>(framesPerMinute), last, most);
+        ok = ok && most == baseline;
+    }
+    ok = ok && !levelsGrew;
+    const double growth = referenceMb > 0 ? (endMb - referenceMb) / referenceMb : 0;
+    std::printf("resident size: %.1f MB after %.1f minutes, %.1f MB at the end (%+.1f %%)\n", referenceMb,
+                static_cast<double>(referenceFrame) / static_cast<double>(framesPerMinute), endMb,
+                growth * 100);
+    ok = ok && growth <= 0.05;
+    std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
+    return ok ? 0 : 1;
+}
+
+}  // namespace peckish::app
