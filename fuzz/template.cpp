@@ -1,11 +1,13 @@
 // Fuzz target of the template and scene readers, through the components' field loaders and into a
 // world. An input that has "objects" at its top reads as a scene, anything else as a template. It
 // either is refused with an error naming the file, or reads to a tree that
-// - for a template: dumps to JSON that reads back to a tree dumping the same JSON, and clones into a
-//   world;
+// - for a template: dumps to JSON that reads back to a tree dumping the same JSON (numbers within a
+//   few float steps), and clones into a world;
 // - for a scene: is adopted by a world;
 // and the world then runs two frames and is torn down without a fault.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,29 @@ bool RefusedWithLabel(const std::string& error) {
     return error.rfind(std::string(kLabel) + ": ", 0) == 0;
 }
 
+// The same JSON, numbers within a few float steps: a rotation is stored as a normalised quaternion,
+// and normalising it again on reading may move its last bits.
+bool SameDump(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        return std::fabs(x - y) <= 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    }
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end() || !SameDump(*it, *other)) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameDump(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
 void RunFrames(engine::World& world) {
     for (int frame = 1; frame <= 2; ++frame)
         world.Tick(1.0 / 60.0, frame / 60.0);
@@ -44,7 +69,7 @@ void ReadTemplate(const nlohmann::json& json) {
     engine::Template source(kLabel, std::move(*tree));
     const nlohmann::json dump = engine::DumpObject(*source.root());
     std::optional<engine::ObjectTree> again = engine::ParseTemplate(dump, "dump", &error);
-    if (!again || engine::DumpObject(*again->roots.front()) != dump) std::abort();
+    if (!again || !SameDump(engine::DumpObject(*again->roots.front()), dump)) std::abort();
 
     engine::World world;
     if (!world.Instantiate(source)) std::abort();
