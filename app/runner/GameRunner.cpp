@@ -25,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
 #include "game/ui/ScreenDemo.h"
+#include "game/ui/ScreenOpener.h"
 
 namespace peckish::app {
 
@@ -175,6 +176,7 @@ bool GameRunner::Setup(std::string* error) {
     }
 
     // Clocks, seed and input.
+    engine::Application::SetExitCode(0);
     engine::Time::Reset();
     engine::Input::Reset();
     engine::Random::Seed(m_options.seed);
@@ -201,6 +203,7 @@ bool GameRunner::Setup(std::string* error) {
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
+        OpenScreenAfterStartUp();
     });
     // --language reaches the screen demo only; the game's own language is the player data store's.
     ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
@@ -246,6 +249,14 @@ void GameRunner::ApplyFrameStartEvents() {
     }
 }
 
+void GameRunner::OpenScreenAfterStartUp() {
+    // Start-up runs in the first frame; the screen opens as the second begins.
+    if (m_options.screen.empty() || m_screenOpened || ++m_startedFrames < 2) return;
+    m_screenOpened = true;
+    std::string error;
+    if (!ScreenOpener::Open(*m_world, m_options.screen, &error)) engine::Log::Error("--screen: " + error);
+}
+
 void GameRunner::HeadlessFrame() {
     ++m_frame;
     ApplyScriptEvents(m_frame);
@@ -257,10 +268,11 @@ int GameRunner::RunHeadless() {
     engine::Application::SetPlaying(true);
     for (int64_t i = 0; i < m_options.frames; ++i) {
         HeadlessFrame();
-        if (m_world->quitRequested()) break;
+        // A game that cannot run (its start-up failed) ends the run with its status.
+        if (m_world->quitRequested() || engine::Application::exitCode() != 0) break;
     }
     Shutdown();
-    return 0;
+    return engine::Application::exitCode();
 }
 
 void GameRunner::UseWindowDpi(int windowWidth) {
@@ -284,7 +296,7 @@ int GameRunner::RunScreenshot() {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return engine::Application::exitCode();
 }
 
 int GameRunner::RunWindow() {
@@ -320,7 +332,7 @@ int GameRunner::RunWindow() {
     }
     Shutdown();
     window.Close();
-    return 0;
+    return engine::Application::exitCode();
 }
 
 void GameRunner::Shutdown() {

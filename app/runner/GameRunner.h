@@ -38,6 +38,7 @@ private:
     void ApplyScriptEvents(int64_t frame);
     void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
+    void OpenScreenAfterStartUp();
     void Shutdown();
 
     Options m_options;
@@ -49,6 +50,8 @@ private:
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
     int64_t m_frame = 0;
     bool m_shutDown = false;
+    int m_startedFrames = 0;  // frames begun, counted for --screen
+    bool m_screenOpened = false;
 };
 
 // The program: parses the flags and runs; returns the exit status.

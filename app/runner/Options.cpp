@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/ui/ScreenOpener.h"
+
 namespace peckish::app {
 
 bool ParseFrameTime(const std::string& text, double* seconds) {
@@ -85,6 +87,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--language", language,
                    "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
                    "English)");
+    cli.add_option("--screen", o.screen,
+                   "Open this screen after start-up: MainUI, FailUI, SettingUI, SkinUI or StoreUI");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -111,6 +115,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             return bad("--language: expected English, Chinese, DE or Default, got \"" + language + "\"");
         o.language = parsed;
     }
+    if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
+        return bad("--screen: no screen is called \"" + o.screen + "\"");
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
     if (!o.script.empty() && !o.headless && o.screenshot.empty())
         return bad("--script applies to headless runs and screenshots only");

@@ -28,6 +28,7 @@ struct Options {
     int level = 0;             // build this level into the level scene (0: none)
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
+    std::string screen;  // open this screen by name after start-up ("" none)
 };
 
 struct ParseResult {

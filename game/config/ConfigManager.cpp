@@ -38,8 +38,10 @@ void ConfigManager::DefaultSkinTableHandler(const SkinConfigDataConfig& table) {
 bool ConfigManager::LoadConfig() {
     const Assets::Config::ConfigBytesProvider bytes = m_bytes ? m_bytes : DefaultBytesProvider;
     std::string error;
-    auto fail = [&error] {
+    m_lastError.clear();
+    auto fail = [this, &error] {
         engine::Log::Error("config table load failed: " + error);
+        m_lastError = error;
         return false;
     };
 

@@ -40,6 +40,9 @@ public:
     // and "Config/LevelIndexData", then hands the skin table on. The first failure is logged and ends
     // the sequence (tables loaded before it stay); answers whether everything loaded.
     bool LoadConfig();
+    // The failure that ended the last LoadConfig, beginning with the table's resource path
+    // ("Config/SkinConfigData: ..."); empty when everything loaded.
+    const std::string& LastError() const { return m_lastError; }
 
     // The bytes of a "Config/NAME" resource through ResourceManager::Instance()->LoadBytes(NAME); none
     // for another path or when there is no resource manager.
@@ -58,6 +61,7 @@ private:
 
     Assets::Config::ConfigBytesProvider m_bytes;
     SkinTableHandler m_onSkinTable;
+    std::string m_lastError;
 };
 
 }  // namespace peckish

@@ -31,6 +31,9 @@ public:
         return instance;
     }
 
+    // The registered instance, or null: neither looks one up nor makes one.
+    static T* Registered() { return m_Instance.get(); }
+
     // Empty in the base and in every manager; may run more than once.
     virtual void Init() {}
 

@@ -7,23 +7,36 @@
 // objects that are not behaviours.
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "game/core/MonoSingleton.h"
 
+namespace engine {
+class Template;
+}
+
 namespace peckish {
+
+class PlayerControll;
 
 class MyGameManager : public MonoSingleton<MyGameManager> {
 public:
     static constexpr const char* CollectSoundPathPre = "CollectItem";
     static constexpr const char* SkinPrefabFolderPath = "balls/";
 
+    // The default skin, worn when the worn skin has no player template.
+    static constexpr int DefaultSkinID = 1001;
+
+    ~MyGameManager() override;
+
     // --- Engine hooks ---
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnGUI() override;
 
     // --- Player and background ---
     // Creates the player object of the worn skin under "balls/" and calls its InitPlayer. The
@@ -49,11 +62,22 @@ public:
 
     engine::GameObject* CurrentSkinGo() const { return currentSkinGo.get(); }
     int CurrentBGID() const { return currentBGID; }
+    // Set when start-up stopped on an error (a config table that did not load): the text shown in
+    // the window; empty while the game runs normally.
+    const std::string& StartUpError() const { return m_startUpError; }
 
     template <class V>
     void Fields(V&) {}
 
 private:
+    // The player controller of the current player object, or null.
+    PlayerControll* CurrentPlayer() const;
+    // The template of a skin under "balls/", or null (with the reason in `error`).
+    std::shared_ptr<engine::Template> LoadSkinTemplate(int skinID, std::string* path,
+                                                       std::string* error) const;
+    void StopStartUp(const std::string& message);
+    void ReportTouches();
+
     int continousCollectNum = 0;
     float lastCollectTime = 0;
     bool isBestScore = false;
@@ -62,6 +86,10 @@ private:
     int failLevelCount = 0;
     int currentBGID = 0;
     float lastActionTime = 0;
+    int m_skinID = 0;                  // the skin the current player object was made from
+    std::string m_skinTemplate;        // ... and its template ("balls/BirdSparrow")
+    int m_awardVideoSubscription = 0;  // id on GameADManager::eventAwardVideoCallBack; 0 when none
+    std::string m_startUpError;
 };
 
 }  // namespace peckish

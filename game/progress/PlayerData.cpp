@@ -8,6 +8,7 @@
 #include "engine/io/JsonUtility.h"
 #include "engine/io/Log.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/io/Trace.h"
 #include "engine/platform/DeviceProfile.h"
 #include "game/progress/CollectStatusJson.h"
 
@@ -135,10 +136,16 @@ bool PlayerData::UseCoin(int num) {
 
 void PlayerData::SaveCoin() {
     Store().SetInt(kCoin, currentCoin);
+    // Every change of the balance reaches the trace, whichever way it was made.
+    if (currentCoin != m_savedCoin)
+        engine::Trace::Write("coins",
+                             {{"balance", currentCoin}, {"change", int64_t{currentCoin} - m_savedCoin}});
+    m_savedCoin = currentCoin;
 }
 
 void PlayerData::LoadCoin() {
     currentCoin = Store().GetInt(kCoin, 0);
+    m_savedCoin = currentCoin;
 }
 
 // ---- Best score ----

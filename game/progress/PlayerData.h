@@ -9,6 +9,8 @@
 // "Vibrate", "LevelDatas", "level<N>", "key_GotoMarket". A stored collect table or free-coin time that
 // cannot be read is logged, kept under the key + ".corrupt" (".corrupt2", ".corrupt3", ... when an
 // earlier, different text is already kept there) and replaced by its default for the session.
+//
+// The trace records each change of the balance when it is written: {"balance":...,"change":...}.
 
 #include <cstdint>
 #include <functional>
@@ -149,6 +151,7 @@ private:
     int _currentEnterLv = 1;                               // the level played, 1-based
     int _unlockLevel = 1;                                  // raised by NextLevel; not stored
     bool m_loaded = false;                                 // LoadData has run
+    int m_savedCoin = 0;                                   // the balance last loaded or written
 };
 
 }  // namespace peckish

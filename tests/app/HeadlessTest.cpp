@@ -9,7 +9,9 @@
 
 #include "app/runner/Options.h"
 #include "app/runner/Script.h"
+#include "engine/io/PreferenceStore.h"
 #include "engine/render/Image.h"
+#include "tests/support/ContentOverlay.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
@@ -44,7 +46,7 @@ TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
     test::TempDir dir;
     std::ofstream(dir.file("s.txt"))
         << "# a drag and a release\n1 press 270 480\n2 move 270 400\n"
-           "30 release 270 300\n40 key Escape\n50 text \"hi\"\n60 pause\n61 resume\n";
+           "30 release 270 300\n40 key A\n50 text \"hi\"\n60 pause\n61 resume\n70 key Escape\n";
     std::string common = "--headless --frames 600 --script " + dir.file("s.txt") + " --trace ";
     ASSERT_EQ(Peckish(common + dir.file("t1")).status, 0);
     ASSERT_EQ(Peckish(common + dir.file("t2")).status, 0);
@@ -53,6 +55,26 @@ TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
     EXPECT_NE(t1.find(R"({"frame":1,"event":"input","type":"press","x":270.0,"y":480.0})"),
               std::string::npos);
     EXPECT_NE(t1.find(R"({"frame":60,"event":"focus","paused":true})"), std::string::npos);
+    // The back key ends the run in its frame, after the exit event.
+    EXPECT_NE(t1.find(R"({"frame":70,"event":"analytics","name":"Setting_exit"})"), std::string::npos);
+    EXPECT_EQ(t1.find(R"({"frame":71,)"), std::string::npos);
+}
+
+TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
+    test::ContentOverlay content(PECKISH_CONTENT_ROOT);
+    content.Write("Config/ConstStringDataCN.bytes", "damaged");
+    test::TempDir data;
+    std::ofstream(data.file("prefs.json")) << R"({"Coin": 12})";
+    std::string args = "--headless --frames 600 --content " + content.root().string() + " --data " +
+                       data.path().string() + " --prefs " + data.file("prefs.json");
+    RunResult run = Peckish(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("start-up stopped: Config/ConstStringDataCN"), std::string::npos) << run.err;
+    // What was stored before stays as it was: the coins, and no first-open mark.
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(data.path().string()));
+    EXPECT_EQ(store.GetInt("Coin"), 12);
+    EXPECT_FALSE(store.HasKey("First_Open"));
 }
 
 TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {

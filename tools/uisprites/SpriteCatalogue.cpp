@@ -83,6 +83,16 @@ void Bird(Painter& p, float u) {
     p.Fill(Circle(at(80.5f, 76), 1.7f * s), kWhite);
 }
 
+// A rounded tile with a darker lip below its face: the slot a skin's picture sits in.
+void SkinSlot(Painter& p, float u, Color face, Color light, Color lip) {
+    const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+    const float r = 16 * u, edge = u, lipHeight = 4 * u;
+    p.Fill(RoundedBox({w / 2, h / 2}, {w / 2 - edge, h / 2 - edge}, r), lip);
+    const float bottom = edge + lipHeight, top = h - edge;
+    p.Fill(RoundedBox({w / 2, (bottom + top) / 2}, {w / 2 - edge, (top - bottom) / 2}, r),
+           VerticalGradient(face, light, bottom, top));
+}
+
 std::vector<SpriteDef> Build() {
     std::vector<SpriteDef> s;
     auto button = [&](const char* name, Color face, Color light, Color lip) {
@@ -186,6 +196,95 @@ std::vector<SpriteDef> Build() {
                      p.Fill(Circle(c, 27 * u), kWhite);
                      p.Fill(Circle(c, 23 * u),
                             VerticalGradient(kGold, kGoldLight, c.y - 23 * u, c.y + 23 * u));
+                 }});
+
+    // The HUD, the fail screen and the settings.
+    s.push_back({"UI/LevelBadge", {56, 56}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Circle(c, 27 * u), kWhite);
+                     p.Fill(Circle(c, 23 * u),
+                            VerticalGradient(kBlueDark, kBlue, c.y - 23 * u, c.y + 23 * u));
+                 }});
+    s.push_back({"UI/Pill", {64, 48}, {24, 24, 24, 24}, [](Painter& p, float u) {
+                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.5f}; });
+                 }});
+    s.push_back({"UI/Finger", {80, 80}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Circle(c, 30 * u), Color{1, 1, 1, 0.25f}, 4 * u);
+                     p.Fill(Ring(c, 30 * u, 2.2f * u), Color{1, 1, 1, 0.9f});
+                     p.Fill(Circle(c, 9 * u), Color{1, 1, 1, 0.85f});
+                 }});
+    s.push_back({"UI/Hand", {96, 96}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     // A hand from below with its index finger up, on the 96-unit grid.
+                     auto at = [u](float x, float y) { return glm::vec2(x, y) * u; };
+                     Shape hand = RoundedBox(at(50, 30), at(19, 19), 11 * u);
+                     hand = Union(hand, Stroke({at(42, 44), at(42, 82)}, 7 * u));
+                     hand = Union(hand, Circle(at(55, 50), 7 * u));
+                     hand = Union(hand, Circle(at(66, 47), 6.5f * u));
+                     hand = Union(hand, Stroke({at(33, 32), at(24, 46)}, 6 * u));
+                     hand = Union(hand, RoundedBox(at(50, 10), at(14, 10), 3 * u));
+                     p.Fill(Offset(hand, at(1.5f, -2)), Color{0, 0, 0, 0.25f}, 4 * u);
+                     p.Fill([hand, u](glm::vec2 q) { return hand(q) - 2.5f * u; }, kInk);
+                     p.Fill(hand, VerticalGradient(Hex("#F1F4F8"), kWhite, 0, 90 * u));
+                     p.Fill(Stroke({at(55, 44), at(55, 40)}, 0.9f * u), Color{kInk.r, kInk.g, kInk.b, 0.35f});
+                     p.Fill(Stroke({at(66, 42), at(66, 38)}, 0.9f * u), Color{kInk.r, kInk.g, kInk.b, 0.35f});
+                 }});
+    s.push_back(
+        {"UI/DiscGreen", {160, 160}, {0, 0, 0, 0}, [](Painter& p, float u) {
+             const glm::vec2 c = Centre(p);
+             const float r = 76 * u;
+             p.Fill(Circle(c + glm::vec2(0, -3 * u), r), kGreenDark);
+             const glm::vec2 face = c + glm::vec2(0, 1.5f * u);
+             p.Fill(Circle(face, r - 2 * u), VerticalGradient(kGreen, kGreenLight, face.y - r, face.y + r));
+             p.Fill(Intersect(Circle(face, r - 8 * u), Circle(face + glm::vec2(0, 52 * u), r - 14 * u)),
+                    Color{1, 1, 1, 0.18f});
+         }});
+    s.push_back({"UI/Restart", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     std::vector<glm::vec2> arc;
+                     const float r = 13 * u;
+                     for (int i = 0; i <= 28; ++i) {
+                         const float a = glm::radians(70.0f + 290.0f * static_cast<float>(i) / 28);
+                         arc.push_back(c + glm::vec2(std::cos(a), std::sin(a)) * r);
+                     }
+                     p.Fill(Stroke(arc, 3.2f * u), kWhite);
+                     // The arrowhead at the arc's start, pointing on round the circle.
+                     const glm::vec2 tip =
+                         c + glm::vec2(std::cos(glm::radians(70.0f)), std::sin(glm::radians(70.0f))) * r;
+                     p.Fill(Polygon({tip + glm::vec2(-9 * u, 6 * u), tip + glm::vec2(3 * u, 1 * u),
+                                     tip + glm::vec2(-5 * u, -9 * u)}),
+                            kWhite);
+                 }});
+    s.push_back({"UI/Sound", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p) + glm::vec2(-5 * u, 0);
+                     p.Fill(Polygon({c + glm::vec2(-12 * u, -6 * u), c + glm::vec2(-12 * u, 6 * u),
+                                     c + glm::vec2(-4 * u, 6 * u), c + glm::vec2(5 * u, 14 * u),
+                                     c + glm::vec2(5 * u, -14 * u), c + glm::vec2(-4 * u, -6 * u)}),
+                            kWhite);
+                     for (float r : {10.0f, 17.0f}) {
+                         std::vector<glm::vec2> wave;
+                         for (int i = 0; i <= 12; ++i) {
+                             const float a = glm::radians(-45.0f + 90.0f * static_cast<float>(i) / 12);
+                             wave.push_back(c + glm::vec2(4 * u, 0) +
+                                            glm::vec2(std::cos(a), std::sin(a)) * r * u);
+                         }
+                         p.Fill(Stroke(wave, 2.2f * u), kWhite);
+                     }
+                 }});
+    s.push_back({"UI/Vibrate", {48, 48}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     const glm::vec2 c = Centre(p);
+                     p.Fill(Subtract(RoundedBox(c, {8 * u, 14 * u}, 3.5f * u),
+                                     RoundedBox(c, {5 * u, 10 * u}, 1.5f * u)),
+                            kWhite);
+                     p.Fill(Circle(c + glm::vec2(0, -11.8f * u), 1.2f * u), kWhite);
+                     for (float side : {-1.0f, 1.0f}) {
+                         const float x = side * 14 * u;
+                         p.Fill(Stroke({c + glm::vec2(x, 8 * u), c + glm::vec2(x + side * 2.5f * u, 4 * u),
+                                        c + glm::vec2(x, 0), c + glm::vec2(x + side * 2.5f * u, -4 * u),
+                                        c + glm::vec2(x, -8 * u)},
+                                       1.6f * u),
+                                kWhite);
+                     }
                  }});
 
     // Icons.
@@ -302,6 +401,30 @@ std::vector<SpriteDef> Build() {
                      p.Fill(Circle(c, 7 * u), kBlue);
                  }});
     s.push_back({"UI/Bird", {96, 96}, {0, 0, 0, 0}, Bird});
+
+    // The skin screens: a slot behind each skin's picture, and a locked panel of the store grid.
+    s.push_back({"UI/SkinSlot", {64, 64}, {22, 24, 22, 22}, [](Painter& p, float u) {
+                     SkinSlot(p, u, Hex("#EAF3FF"), Hex("#FFFFFF"), Hex("#B9CCE6"));
+                 }});
+    s.push_back({"UI/SkinSlotLocked", {140, 140}, {0, 0, 0, 0}, [](Painter& p, float u) {
+                     SkinSlot(p, u, Hex("#8C9BB3"), Hex("#A7B4C8"), Hex("#66758E"));
+                     const glm::vec2 c = Centre(p) + glm::vec2(0, 2 * u);
+                     // A keyhole-shaped lock, large enough to read at a glance.
+                     std::vector<glm::vec2> arc;
+                     for (int i = 0; i <= 24; ++i) {
+                         const float a = glm::pi<float>() * static_cast<float>(i) / 24;
+                         arc.push_back(c + glm::vec2(std::cos(a) * 17 * u, 8 * u + std::sin(a) * 19 * u));
+                     }
+                     arc.insert(arc.begin(), arc.front() + glm::vec2(0, -8 * u));
+                     arc.push_back(arc.back() + glm::vec2(0, -8 * u));
+                     p.Fill(Stroke(arc, 5 * u), Hex("#E4E9F1"));
+                     const glm::vec2 body = c + glm::vec2(0, -14 * u);
+                     p.Fill(RoundedBox(body, {29 * u, 22 * u}, 8 * u), Hex("#F4F6FA"));
+                     p.Fill(Circle(body + glm::vec2(0, 4 * u), 5.5f * u), Hex("#66758E"));
+                     p.Fill(Polygon({body + glm::vec2(-3.5f * u, 3 * u), body + glm::vec2(3.5f * u, 3 * u),
+                                     body + glm::vec2(2 * u, -10 * u), body + glm::vec2(-2 * u, -10 * u)}),
+                            Hex("#66758E"));
+                 }});
     return s;
 }
 

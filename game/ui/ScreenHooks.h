@@ -1,0 +1,27 @@
+#pragma once
+// Where the screens reach the game controller and the player controller. Each operation goes to the
+// singleton (MyGameManager, PlayerControll) unless a replacement is set; tests set replacements to
+// watch what a screen asks of the game without running one. Where the scene has no such controller
+// (a screen opened over a level preview) the operation does nothing and IsBestScore is false.
+
+#include <functional>
+
+namespace peckish {
+
+class ScreenHooks {
+public:
+    // The game controller: whether this attempt set a new best score (the fail screen's continue).
+    static bool IsBestScore();
+    // The player controller: the run's score back to 0, and the level built again for play.
+    static void ResetCurrentScore();
+    static void PrepareLevel(int level);
+
+    static inline std::function<bool()> isBestScore;
+    static inline std::function<void()> resetCurrentScore;
+    static inline std::function<void(int)> prepareLevel;
+
+    // Every replacement unset.
+    static void Reset();
+};
+
+}  // namespace peckish

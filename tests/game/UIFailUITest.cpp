@@ -1,0 +1,204 @@
+// The fail screen: the continue offer and its countdown, restart, and continue through the ad
+// simulator with a video ready, none ready, one watched to its end, one closed early and one that
+// fails to play; and the screen as the program shows it over a level.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/UIImage.h"
+#include "game/ads/GameADManager.h"
+#include "game/core/GameData.h"
+#include "game/ui/FailUI.h"
+#include "game/ui/MainUI.h"
+#include "tests/game/HudTestSupport.h"
+
+namespace peckish::test {
+namespace {
+
+class UIFailUITest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        StartGame();
+        Show(MainUI::NAME);
+        rewardId = GameADManager::eventAwardVideoCallBack.Subscribe(
+            [this](const std::string& type) { game.push_back("reward " + type); });
+    }
+    void TearDown() override {
+        GameADManager::eventAwardVideoCallBack.Unsubscribe(rewardId);
+        HudTest::TearDown();
+    }
+
+    // The ad layer started as the game controller starts it; with `ready`, frames until a rewarded
+    // video has loaded.
+    GameADManager* StartAds(bool ready) {
+        GameADManager* ads = GameADManager::instance();
+        ads->Initialize();
+        if (ready) {
+            for (int i = 0; i < 600 && !ads->HaveRewardState(); ++i)
+                Frame();
+            EXPECT_TRUE(ads->HaveRewardState());
+        }
+        return ads;
+    }
+    // The player dies: the fail screen over the HUD, laid out.
+    void Fail() {
+        Show(FailUI::NAME);
+        Frame();
+    }
+    bool ContinueShown() { return Widget("FailUI/Continue")->activeSelf(); }
+    float Ring() { return Widget("FailUI/Continue")->GetComponent<engine::UIImage>()->fillAmount; }
+    bool Counting() {
+        FailUI* screen = static_cast<FailUI*>(UIManager::Instance().GetGameUI(FailUI::NAME));
+        return Scheduler::Instance().IsAddTimer(FailUI::kTimerInterval, true,
+                                                OnScheduler::Bind<&FailUI::OnContinueTimer>(screen));
+    }
+    void TapOn(const std::string& path) { Tap(Centre(Widget(path))); }
+
+    int rewardId = 0;
+};
+
+TEST_F(UIFailUITest, WithoutANewBestOnlyRestartIsOffered) {
+    Fail();
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_TRUE(Widget("FailUI/Restart")->activeSelf());
+    EXPECT_FALSE(Counting());
+}
+
+TEST_F(UIFailUITest, TheContinueOfferDrainsAndRunsOut) {
+    ASSERT_FLOAT_EQ(GameData::Instance()->ResetContinousTime, 3);
+    bestScore = true;
+    Fail();
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_TRUE(Counting());
+    RunFor(1.5);
+    EXPECT_NEAR(Ring(), 0.5f, 0.03f);
+
+    // Shown again while it shows: brought to the front only, the countdown goes on.
+    Show(FailUI::NAME);
+    RunFor(1.45);
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_LT(Ring(), 0.05f);
+    RunFor(0.1);
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_FALSE(Counting());
+
+    // The next failure starts the offer afresh.
+    UIManager::Instance().CloseGameUI(FailUI::NAME);
+    Fail();
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_GT(Ring(), 0.95f);
+}
+
+TEST_F(UIFailUITest, RestartClosesTheScreenClearsTheScoreAndBuildsTheLevelAgain) {
+    PlayerData::Instance()->DebugSwithLevel(4);
+    bestScore = true;
+    Fail();
+    TapOn("FailUI/Restart");
+    EXPECT_FALSE(Showing(FailUI::NAME));
+    EXPECT_FALSE(Counting());
+    EXPECT_EQ(game, (std::vector<std::string>{"reset score", "prepare 4"}));
+}
+
+TEST_F(UIFailUITest, ContinueWithNoVideoReadyLeavesTheScreenAsItIs) {
+    StartAds(false);
+    bestScore = true;
+    Fail();
+    EXPECT_FALSE(Widget("FailUI/NoVideo")->activeSelf());
+    RunFor(0.5);
+    TapOn("FailUI/Continue");
+    EXPECT_TRUE(Showing(FailUI::NAME));
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_TRUE(Counting());
+    EXPECT_TRUE(Widget("FailUI/NoVideo")->activeSelf());
+    const float ring = Ring();
+    RunFor(0.5);
+    EXPECT_LT(Ring(), ring);  // the countdown goes on
+    TapOn("FailUI/Restart");  // and restart still works
+    EXPECT_FALSE(Showing(FailUI::NAME));
+    EXPECT_EQ(game, (std::vector<std::string>{"reset score", "prepare 1"}));
+}
+
+TEST_F(UIFailUITest, AWatchedVideoRewardsTheContinueAndLeavesTheScreenClosed) {
+    StartAds(true);
+    bestScore = true;
+    Fail();
+    TapOn("FailUI/Continue");
+    EXPECT_FALSE(Showing(FailUI::NAME));
+    EXPECT_FALSE(Counting());
+    EXPECT_EQ(GameADManager::instance()->curEventType, "cut");
+    EXPECT_TRUE(services->ads().overlay().showing());
+    EXPECT_TRUE(game.empty());  // the level waits for the reward
+    RunFor(6);
+    EXPECT_FALSE(services->ads().overlay().showing());
+    EXPECT_EQ(game, std::vector<std::string>{"reward cut"});
+    EXPECT_FALSE(Showing(FailUI::NAME));
+}
+
+TEST_F(UIFailUITest, AVideoWithoutItsRewardBringsTheScreenBack) {
+    struct Case {
+        const char* name;
+        bool failToPlay;
+    };
+    for (const Case c : {Case{"closed early", false}, Case{"failed to play", true}}) {
+        StartAds(true);
+        bestScore = true;
+        Fail();
+        if (c.failToPlay) services->ads().FailNextShow();
+        TapOn("FailUI/Continue");
+        EXPECT_FALSE(Showing(FailUI::NAME)) << c.name;
+        if (!c.failToPlay) {
+            RunFor(1);
+            EXPECT_TRUE(services->ads().RequestClose()) << c.name;
+        }
+        RunFor(1);
+        EXPECT_TRUE(Showing(FailUI::NAME)) << c.name;
+        EXPECT_TRUE(ContinueShown()) << c.name;
+        EXPECT_TRUE(Counting()) << c.name;
+        EXPECT_TRUE(game.empty()) << c.name;
+        UIManager::Instance().CloseGameUI(FailUI::NAME);
+        RunFor(3);  // the next video loads
+    }
+}
+
+TEST(UIFailUIScreenshot, TheFailScreenOverALevelOffersContinueAndRestartAtBothPhoneSizes) {
+    ScreenHooks::isBestScore = [] { return true; };
+    for (int scale : {1, 2}) {
+        const float k = static_cast<float>(scale);
+        // 60 frames: the countdown has drained a third of the ring.
+        const Rendered shot = Render(FailUI::NAME, {"FailUI/Title", "FailUI/Continue", "FailUI/Restart"},
+                                     "hud-fail-" + std::to_string(scale), 60, 540 * scale, 960 * scale);
+        ASSERT_TRUE(shot.image);
+        // The game is dimmed to a dark blue behind the screen.
+        const engine::Color dim = shot.At(glm::vec2(12, 12) * k);
+        EXPECT_LT(dim.r + dim.g + dim.b, 0.8f);
+        EXPECT_GE(dim.b, dim.r);
+        // The disc of continue and the restart button are green; the title's letters are white.
+        const engine::Rect ring = shot.RectOf("FailUI/Continue");
+        const engine::Color disc = shot.At(ring.center() + glm::vec2(0, -60) * k);
+        EXPECT_GT(disc.g, 0.6f);
+        EXPECT_LT(disc.r, 0.5f);
+        const engine::Color restart =
+            shot.At(shot.RectOf("FailUI/Restart").center() + glm::vec2(-120, 0) * k);
+        EXPECT_GT(restart.g, 0.6f);
+        EXPECT_LT(restart.b, 0.4f);
+        int white = 0;
+        const engine::Rect title = shot.RectOf("FailUI/Title");
+        for (float y = title.yMin(); y < title.yMax(); ++y)
+            for (float x = title.xMin(); x < title.xMax(); ++x) {
+                const engine::Color c = shot.At({x, y});
+                white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
+            }
+        EXPECT_GT(white, 2000 * scale * scale);
+        // The ring is gold at its top, where the countdown started, and gone from the part drained.
+        const float radius = ring.width * 0.43f;
+        const engine::Color kept = shot.At(ring.center() + glm::vec2(-radius * 0.5f, radius * 0.866f));
+        const engine::Color drained = shot.At(ring.center() + glm::vec2(radius * 0.5f, radius * 0.866f));
+        EXPECT_GT(kept.r, 0.85f);
+        EXPECT_GT(kept.g, 0.75f);
+        EXPECT_LT(drained.r, 0.5f);
+    }
+    ScreenHooks::Reset();
+}
+
+}  // namespace
+}  // namespace peckish::test
