@@ -204,56 +204,63 @@ std::shared_ptr<engine::Template> MyGameManager::LoadSkinTemplate(int skinID, st
     return source;
 }
 
-void MyGameManager::CreatePlayerGO(const glm::vec3&) {
+std::shared_ptr<engine::Template> MyGameManager::ResolveSkinTemplate(int* skin, std::string* path) const {
     PlayerData* playerData = PlayerData::Instance();
     const int worn = playerData ? playerData->GetCurrentSkinIndex() : DefaultSkinID;
-    std::string path, error;
-    int skin = worn;
-    std::shared_ptr<engine::Template> source = LoadSkinTemplate(worn, &path, &error);
+    std::string error;
+    *skin = worn;
+    std::shared_ptr<engine::Template> source = LoadSkinTemplate(worn, path, &error);
     if (!source && worn != DefaultSkinID) {
         // The store screen stores panel numbers as the worn skin; the game is never left without a bird.
         engine::Log::Error("skin " + std::to_string(worn) + " has no player template (" + error +
                            "), so the default skin " + std::to_string(DefaultSkinID) + " is used");
-        skin = DefaultSkinID;
-        source = LoadSkinTemplate(DefaultSkinID, &path, &error);
+        *skin = DefaultSkinID;
+        source = LoadSkinTemplate(DefaultSkinID, path, &error);
     }
-    if (!source) {
-        engine::Log::Error("Load Skin Prefab Failed . " + error);
-        return;
-    }
-    engine::GameObject* copy = world()->Instantiate(*source);
+    if (!source) engine::Log::Error("Load Skin Prefab Failed . " + error);
+    return source;
+}
+
+bool MyGameManager::SpawnPlayer(const engine::Template& source, int skin, const std::string& path) {
+    engine::GameObject* copy = world()->Instantiate(source);
     if (!copy) {
         engine::Log::Error("Load Skin Prefab Failed . " + path + " could not be copied into the scene");
-        return;
+        return false;
     }
     currentSkinGo = copy;
     m_skinID = skin;
     m_skinTemplate = path;
     if (PlayerControll* player = CurrentPlayer()) player->InitPlayer();
+    return true;
+}
+
+void MyGameManager::CreatePlayerGO(const glm::vec3&) {
+    int skin = 0;
+    std::string path;
+    if (std::shared_ptr<engine::Template> source = ResolveSkinTemplate(&skin, &path))
+        SpawnPlayer(*source, skin, path);
 }
 
 void MyGameManager::ReloadGameSkin() {
-    engine::GameObject* old = currentSkinGo.get();
+    int skin = 0;
+    std::string path;
+    // The old bird stays until the new one's template has loaded.
+    std::shared_ptr<engine::Template> source = ResolveSkinTemplate(&skin, &path);
+    if (!source) return;
     PlayerControll* oldPlayer = CurrentPlayer();
     const int score = oldPlayer ? oldPlayer->currentScore : 0;
     const int shown = oldPlayer ? oldPlayer->showScore : 0;
-
+    // Marked first, so that the new bird takes over as the player the moment it is made.
+    if (engine::GameObject* old = currentSkinGo.get()) world()->Destroy(old);
     currentSkinGo = nullptr;
-    CreatePlayerGO(glm::vec3(0.0f));
-    engine::GameObject* replacement = currentSkinGo.get();
-    if (!replacement) {
-        // The new template did not load: the old bird stays.
-        currentSkinGo = old;
-        return;
-    }
+    if (!SpawnPlayer(*source, skin, path)) return;
     if (PlayerControll* player = CurrentPlayer()) {
         player->currentScore = score;
         player->showScore = shown;
     }
-    if (old) world()->Destroy(old);
     engine::Trace::Write("player replaced", {{"skin", m_skinID},
                                              {"template", m_skinTemplate},
-                                             {"object", replacement->name()},
+                                             {"object", currentSkinGo->name()},
                                              {"currentScore", score},
                                              {"showScore", shown}});
 }

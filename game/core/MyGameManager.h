@@ -75,6 +75,10 @@ private:
     // The template of a skin under "balls/", or null (with the reason in `error`).
     std::shared_ptr<engine::Template> LoadSkinTemplate(int skinID, std::string* path,
                                                        std::string* error) const;
+    // The worn skin's template, else the default skin's (logged); null, logged, when neither loads.
+    std::shared_ptr<engine::Template> ResolveSkinTemplate(int* skin, std::string* path) const;
+    // Copies the template into the scene as the current player and initialises it.
+    bool SpawnPlayer(const engine::Template& source, int skin, const std::string& path);
     void StopStartUp(const std::string& message);
     void ReportTouches();
 

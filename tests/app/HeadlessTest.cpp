@@ -60,6 +60,24 @@ TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
     EXPECT_EQ(t1.find(R"({"frame":71,)"), std::string::npos);
 }
 
+TEST(HeadlessTest, TheGameStartsOnTheSavedLevelAndADragAndReleaseLaunchesTheBird) {
+    test::TempDir dir;
+    std::ofstream(dir.file("prefs.json")) << R"({"unlockLevel": 3})";
+    std::ofstream(dir.file("s.txt")) << "60 press 270 480\n70 move 270 300\n90 release 270 300\n";
+    RunResult run = Peckish("--headless --frames 200 --prefs " + dir.file("prefs.json") + " --script " +
+                            dir.file("s.txt") + " --trace " + dir.file("t"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = ReadAll(dir.file("t"));
+    const size_t hud = trace.find(R"({"frame":1,"event":"screen shown","name":"MainUI"})");
+    const size_t level =
+        trace.find(R"({"frame":1,"event":"bus","id":4097,"name":"GAME_LEVEL_START","payload":[3]})");
+    const size_t launch = trace.find(R"({"frame":90,"event":"ball","state":"BallState_Run"})");
+    EXPECT_NE(hud, std::string::npos);
+    EXPECT_NE(level, std::string::npos);
+    EXPECT_NE(launch, std::string::npos);
+    EXPECT_LT(hud, level);
+}
+
 TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
     test::ContentOverlay content(PECKISH_CONTENT_ROOT);
     content.Write("Config/ConstStringDataCN.bytes", "damaged");
@@ -75,6 +93,18 @@ TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
     ASSERT_TRUE(store.Open(data.path().string()));
     EXPECT_EQ(store.GetInt("Coin"), 12);
     EXPECT_FALSE(store.HasKey("First_Open"));
+    store.Close();
+
+    // In the window the message stays up over the scene until the player closes it.
+    const std::string png = data.file("stopped.png");
+    run = Peckish("--frames 5 --content " + content.root().string() + " --data " + data.path().string() +
+                  " --screenshot " + png);
+    EXPECT_EQ(run.status, 1);
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    const engine::Color panel = image->GetPixel(270, 480);
+    EXPECT_LT(panel.r + panel.g + panel.b, 1.2f);  // the dark panel over the light sky
 }
 
 TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {

@@ -64,6 +64,26 @@ TEST_F(GameOutcomeTest, EachFailureRequestsAnInterstitialPlaysDefeatAndOpensTheF
     }
 }
 
+TEST_F(GameOutcomeTest, ABirdThatFallsToTheFloorRunsTheFailRulesOnce) {
+    Start();
+    RunFor(0.5);
+    const size_t from = TraceSize();
+    Queue(engine::InputEvent::Type::Press, 270, 480);
+    Frame();
+    Queue(engine::InputEvent::Type::Move, 270, 380);
+    Frame();
+    Queue(engine::InputEvent::Type::Move, 270, 300);
+    RunFor(0.3);
+    Queue(engine::InputEvent::Type::Release, 270, 300);
+    RunFor(8);  // up, and down past the start without a peck
+    EXPECT_EQ(TraceOf("analytics", "name", "Failgame_1", from).size(), 1u);
+    EXPECT_EQ(Interstitials("failed", from), 1u);
+    const std::vector<std::string> sounds = Sounds(from);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "defeat"), 1);
+    EXPECT_TRUE(UIManager::Instance().IsTheUIShowing("FailUI"));
+    EXPECT_EQ(Player()->CurrentEnterLv(), 1);
+}
+
 TEST_F(GameOutcomeTest, QuickCoinPickupsRaiseTheStreakSoundUntilAPause) {
     Start();
     RunFor(1.5);  // the first second after start-up is over

@@ -196,6 +196,7 @@ TEST_F(GameManagerTest, ASkinChangeReplacesTheBirdKeepingTheRunsScore) {
     EXPECT_NE(bird, old.get());
     EXPECT_EQ(bird->GetComponent<PlayerControll>()->currentScore, 540);
     EXPECT_EQ(bird->GetComponent<PlayerControll>()->showScore, 360);
+    EXPECT_EQ(PlayerControll::Instance(), bird->GetComponent<PlayerControll>());  // the new one at once
     std::vector<nlohmann::json> replaced = TraceOf("player replaced");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_EQ(replaced[0]["skin"], 1002);

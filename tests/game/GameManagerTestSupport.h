@@ -59,9 +59,9 @@ protected:
         settings.initDelaySeconds = 1;
         settings.loadLatencySeconds = 1;
         settings.fillRate = 1;
-        // The bird of the default skin and of a second one; the rest of the skins have none.
-        const std::string bird =
-            std::string(PECKISH_SOURCE_DIR) + "/tests/game/fixtures/balls/FixtureBird.json";
+        // The bird of the default skin and of a second one (the player's mechanical base, undressed);
+        // the rest of the skins have none.
+        const std::string bird = std::string(PECKISH_CONTENT_ROOT) + "/Prefabs/Player/PlayerBase.json";
         content.Remove("balls");
         content.Copy(bird, "balls/BirdSparrow.json");
         content.Copy(bird, "balls/BirdRobin.json");

@@ -202,7 +202,8 @@ TEST_F(StoreUITest, TheStoreIsDrawnReadablyOnSmallAndLargePhones) {
         EXPECT_LT(slate.r + slate.g + slate.b, 2.0f);
         // An owned panel shows its bird, not the slate.
         const engine::Rect owned = ScreenRect(store->panel(2));
-        EXPECT_FALSE(Bluish(Pixel(image, owned.center())));
+        const engine::Color bird = Pixel(image, owned.center());
+        EXPECT_GT(std::abs(bird.r - slate.r) + std::abs(bird.g - slate.g) + std::abs(bird.b - slate.b), 0.2f);
         const engine::Rect worn = ScreenRect(store->panel(5));
         EXPECT_TRUE(Greenish(Pixel(image, {worn.x - 3 * s, worn.center().y})));
         EXPECT_FALSE(Greenish(Pixel(image, {locked.x - 3 * s, locked.center().y})));

@@ -8,12 +8,13 @@ namespace peckish::test {
 
 namespace {
 
-// Replaces a link to a base folder by a real folder whose entries link to the base's.
-void Unfold(const fs::path& at, const fs::path& base) {
+// Replaces a link to a base folder by a real folder whose entries link to the base's (none when
+// `link` is false).
+void Unfold(const fs::path& at, const fs::path& base, bool link = true) {
     if (fs::is_symlink(at)) fs::remove(at);
     if (fs::is_directory(at)) return;
     fs::create_directories(at);
-    if (!fs::is_directory(base)) return;
+    if (!link || !fs::is_directory(base)) return;
     for (const fs::directory_entry& entry : fs::directory_iterator(base))
         fs::create_symlink(entry.path(), at / entry.path().filename());
 }
@@ -27,11 +28,12 @@ ContentOverlay::ContentOverlay(const fs::path& base)
 
 fs::path ContentOverlay::Open(const std::string& relative) {
     fs::path rel(relative);
-    fs::path at = m_root, base = m_base;
+    fs::path at = m_root, base = m_base, sub;
     for (auto it = rel.begin(); it != rel.end() && std::next(it) != rel.end(); ++it) {
         at /= *it;
         base /= *it;
-        Unfold(at, base);
+        sub /= *it;
+        Unfold(at, base, !m_removed.contains(sub));
     }
     fs::path file = m_root / rel;
     if (fs::is_symlink(file) || fs::exists(file)) fs::remove_all(file);
@@ -48,6 +50,7 @@ void ContentOverlay::Copy(const fs::path& source, const std::string& relative) {
 
 void ContentOverlay::Remove(const std::string& relative) {
     Open(relative);
+    m_removed.insert(fs::path(relative));
 }
 
 }  // namespace peckish::test

@@ -4,6 +4,7 @@
 // real folders; nothing of the build's content is written.
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -27,6 +28,7 @@ private:
     std::filesystem::path Open(const std::string& relative);
 
     std::filesystem::path m_base;
+    std::set<std::filesystem::path> m_removed;  // taken out: a folder made there again starts empty
     TempDir m_dir;
     std::filesystem::path m_root;
 };

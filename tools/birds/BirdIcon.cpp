@@ -138,9 +138,9 @@ void Tail(Sketch& k, const BirdLook& look) {
             k.Add(Ellipse(k.At(-24, -18), k.Radii(9, 5), -20), Solid(c.tail));
             break;
         case TailShape::Long:
-            feather(210, 44, 10, c.tail);
-            feather(186, 44, 10, c.tail);
-            feather(198, 52, 11, c.tailTip);
+            feather(220, 42, 10, c.tail);
+            feather(196, 42, 10, c.tail);
+            feather(208, 50, 11, c.tailTip);
             break;
         case TailShape::Fan: {
             // A raised fan of eyed feathers behind the whole bird.
@@ -161,8 +161,8 @@ void Tail(Sketch& k, const BirdLook& look) {
             for (float angle : {138.0f, 162.0f}) {
                 const float a = glm::radians(angle);
                 const glm::vec2 dir(std::cos(a), std::sin(a));
-                k.Add(Ellipse(root + dir * k.Len(30), glm::vec2(k.Len(31), k.Len(11)), angle), Solid(c.tail));
-                k.Add(uisprites::Stroke({root, root + dir * k.Len(60)}, k.Len(1.6f)), Solid(c.tailTip),
+                k.Add(Ellipse(root + dir * k.Len(26), glm::vec2(k.Len(27), k.Len(11)), angle), Solid(c.tail));
+                k.Add(uisprites::Stroke({root, root + dir * k.Len(52)}, k.Len(1.6f)), Solid(c.tailTip),
                       false);
             }
             break;

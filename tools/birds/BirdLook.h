@@ -11,7 +11,7 @@ namespace peckish::birds {
 // Colours are "#RRGGBB".
 struct BirdPalette {
     const char* body;     // back, sides and the head
-    const char* belly;    // breast and underside
+    const char* belly;    // breast and underside (the body colour for none)
     const char* cap;      // the crown or hood patch, when the look has one
     const char* crest;    // feathers or flames standing on the head
     const char* wing;     // the wings

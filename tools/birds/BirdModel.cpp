@@ -74,8 +74,9 @@ void Body(PartList& p, const BirdLook& look) {
     const BirdPalette& c = look.colors;
     const bool upright = look.body == BodyShape::Upright;
     p.Add("Body", "Sphere", c.body, glm::vec3(0.0f), p.shape() * (2 * kRadius));
-    p.Patch("Belly", c.belly, upright ? glm::vec3(0, -0.3f, 1) : glm::vec3(0, -0.75f, 0.65f),
-            upright ? 70.0f : 62.0f);
+    if (std::string_view(c.belly) != c.body)
+        p.Patch("Belly", c.belly, upright ? glm::vec3(0, -0.3f, 1) : glm::vec3(0, -0.75f, 0.65f),
+                upright ? 70.0f : 62.0f);
     if (look.cap == CapPatch::Crown) p.Patch("Cap", c.cap, {0, 1, 0.2f}, 46);
     if (look.cap == CapPatch::Hood) p.Patch("Hood", c.cap, {0, 0.75f, 0.55f}, 64);
 }
@@ -167,13 +168,14 @@ void Crest(PartList& p, const BirdLook& look) {
             }
             break;
         case CrestShape::Crown: {
-            const float lean[3] = {-0.35f, 0, 0.35f};
-            for (int i = 0; i < 3; ++i) {
-                const glm::vec3 root = p.On({lean[i] * 0.3f, 1, 0.2f}, -0.04f);
-                const glm::vec3 tip = root + 0.34f * glm::normalize(glm::vec3(lean[i], 1, 0.1f));
-                p.Span("CrownStalk" + std::to_string(i + 1), "Cylinder", c.crest, root, tip, 0.035f, 0.035f);
-                p.Add("CrownBead" + std::to_string(i + 1), "Sphere", c.accent, tip, glm::vec3(0.12f));
-            }
+            // Beads on bare shafts, the shafts drawn as one thin fan.
+            const glm::vec3 root = p.On({0, 1, 0.2f}, -0.06f);
+            const glm::vec3 top = root + glm::vec3(0, 0.34f, 0.03f);
+            p.Span("CrownFan", "Cone", c.crest, top, root, 0.42f, 0.03f, {0, 0, 1});
+            const float lean[3] = {-0.2f, 0, 0.2f};
+            for (int i = 0; i < 3; ++i)
+                p.Add("CrownBead" + std::to_string(i + 1), "Sphere", c.accent,
+                      top + glm::vec3(lean[i], i == 1 ? 0.04f : 0.0f, 0), glm::vec3(0.12f));
             break;
         }
         case CrestShape::Flames: {
@@ -214,7 +216,7 @@ void Tail(PartList& p, const BirdLook& look) {
             Feathers(p, root, {-0.55f, 0, 0.55f}, -0.2f, 0.62f, 0.3f, c.tail, c.tailTip);
             break;
         case TailShape::Stub:
-            p.Span("Tail1", "Sphere", c.tail, p.On({0, -0.6f, -1}, -0.1f), p.On({0, -0.75f, -1}, 0.16f), 0.3f,
+            p.Span("Tail1", "Sphere", c.tail, p.On({0, -0.6f, -1}, -0.1f), p.On({0, -0.5f, -1}, 0.3f), 0.3f,
                    0.08f, {0, 1, 0});
             break;
         case TailShape::Long:

@@ -1,5 +1,8 @@
 #include "tools/birds/PlayerTemplate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -49,6 +52,27 @@ Json* FindTrail(Json& node) {
     for (Json& c : *components)
         if (c.is_object() && c.value("type", "") == "TrailRenderer") return &c;
     return nullptr;
+}
+
+// The alpha of a colour as templates write it: "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a].
+float AlphaOf(const Json& color, float otherwise) {
+    if (color.is_array() && color.size() == 4 && color[3].is_number()) return color[3].get<float>();
+    if (color.is_array() && color.size() == 3) return 1;
+    if (color.is_string()) {
+        const std::string hex = color.get<std::string>();
+        if (hex.size() == 9 && hex[0] == '#')
+            return static_cast<float>(std::stoul(hex.substr(7), nullptr, 16)) / 255;
+        if (hex.size() == 7 && hex[0] == '#') return 1;
+    }
+    return otherwise;
+}
+
+// "#RRGGBB" with an alpha from 0 to 1 appended.
+std::string WithAlpha(const char* rgb, float alpha) {
+    char aa[3];
+    std::snprintf(aa, sizeof aa, "%02X",
+                  static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
+    return std::string(rgb) + aa;
 }
 
 void AddParts(Json& node, const std::vector<ModelPart>& parts) {
@@ -125,9 +149,12 @@ std::optional<Json> PlayerTemplate::Dress(const BirdLook& look, std::string* err
         return found;
     };
     if (Json* trail = find(kTrailNode)) {
+        // The skin's colours; the base keeps how see-through its trail is at either end.
         Json& renderer = *FindTrail(*trail);
-        renderer["startColor"] = look.colors.trail;
-        renderer["endColor"] = std::string(look.colors.trailEnd) + "00";
+        const float startAlpha = AlphaOf(renderer.value("startColor", Json()), 1);
+        const float endAlpha = AlphaOf(renderer.value("endColor", Json()), 0);
+        renderer["startColor"] = WithAlpha(look.colors.trail, startAlpha);
+        renderer["endColor"] = WithAlpha(look.colors.trailEnd, endAlpha);
     }
     AddParts(*find(kBeakNode), parts.beak);
     AddParts(*find(kModelNode), parts.body);

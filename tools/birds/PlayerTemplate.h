@@ -1,7 +1,8 @@
 #pragma once
 // Dresses the player's mechanical base template in a skin's look. The base has a node named
 // "Model" (the body's look goes there), a node named "BeakModel" (the beak's look) and may have a
-// "NormalTrail" with a trail renderer (coloured for the skin). Nothing else of the base changes.
+// "NormalTrail" with a trail renderer (coloured for the skin, keeping the base's alpha at either
+// end). Nothing else of the base changes.
 
 #include <nlohmann/json.hpp>
 #include <optional>

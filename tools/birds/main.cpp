@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
 #include "tools/birds/BirdIcon.h"
 #include "tools/birds/BirdLook.h"
 #include "tools/birds/BirdSheet.h"
+#include "tools/birds/IconOverview.h"
 #include "tools/birds/PlayerTemplate.h"
 #include "tools/birds/SkinTable.h"
 
@@ -79,57 +79,24 @@ int Templates(const std::string& table, const std::string& basePath, const fs::p
     if (base.is_discarded()) return Fail(basePath + ": the base template is not JSON");
     auto player = peckish::birds::PlayerTemplate::FromBase(std::move(base), &error);
     if (!player) return Fail(basePath + ": " + error);
+    // Every skin is dressed before any file is written, so a fault leaves no half-made set behind.
+    std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& [row, look] : *skins) {
         auto dressed = player->Dress(*look, &error);
         if (!dressed) return Fail(basePath + ": " + error);
-        if (!WriteText(root / "balls" / (row.prefab + ".json"), dressed->dump(2) + "\n", &error))
-            return Fail(error);
+        files.emplace_back(root / "balls" / (row.prefab + ".json"), dressed->dump(2) + "\n");
     }
+    for (const auto& [path, text] : files)
+        if (!WriteText(path, text, &error)) return Fail(error);
     return 0;
 }
-
-// Six icons a row at half size, in table order from the top left, over a shop panel's colour.
-class Overview {
-public:
-    static constexpr int kColumns = 6, kCell = peckish::birds::BirdIcon::kSize / 2;
-
-    explicit Overview(size_t count)
-        : m_page(kColumns * kCell, static_cast<int>((count + kColumns - 1) / kColumns) * kCell) {
-        m_page.Fill(engine::Color{0.85f, 0.89f, 0.95f, 1});
-    }
-
-    void Add(size_t index, const engine::Image& icon) {
-        const int left = static_cast<int>(index % kColumns) * kCell;
-        const int top = m_page.height() - static_cast<int>(index / kColumns) * kCell;
-        for (int y = 0; y < kCell; ++y) {
-            for (int x = 0; x < kCell; ++x) {
-                engine::Color sum{0, 0, 0, 0};
-                for (int k = 0; k < 4; ++k) {
-                    const engine::Color c = icon.GetPixel(2 * x + k % 2, 2 * y + k / 2);
-                    sum = {sum.r + c.r * c.a / 4, sum.g + c.g * c.a / 4, sum.b + c.b * c.a / 4,
-                           sum.a + c.a / 4};
-                }
-                const int px = left + x, py = top - kCell + y;
-                const engine::Color under = m_page.GetPixel(px, py);
-                m_page.SetPixel(px, py,
-                                {sum.r + under.r * (1 - sum.a), sum.g + under.g * (1 - sum.a),
-                                 sum.b + under.b * (1 - sum.a), 1});
-            }
-        }
-    }
-
-    const engine::Image& page() const { return m_page; }
-
-private:
-    engine::Image m_page;
-};
 
 int Icons(const std::string& table, const fs::path& root, const std::string& overviewPath) {
     std::string error;
     auto skins = Skins(table, &error);
     if (!skins) return Fail(error);
     const nlohmann::json info = {{"pixelsPerUnit", peckish::birds::BirdIcon::kPixelsPerUnit}};
-    Overview overview(skins->size());
+    peckish::birds::IconOverview overview(skins->size());
     for (size_t i = 0; i < skins->size(); ++i) {
         const auto& [row, look] = (*skins)[i];
         const fs::path png = root / "Image" / "Skins" / (row.icon + ".png");
