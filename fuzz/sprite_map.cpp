@@ -5,7 +5,7 @@
 //      inside the picture, a finite pivot and a finite, positive pixels-per-unit
 //   1  a font map (NAME.fontmap naming a font installed on the system): either a font that measures
 //      text, or an error naming the map
-// The files are written to a fresh folder that serves as the content root.
+// The files are written to a fresh folder that serves as the content root, removed at exit.
 
 #include <unistd.h>
 
@@ -64,6 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string folder = (std::filesystem::temp_directory_path() / "peckish-fuzz-XXXXXX").string();
     if (!mkdtemp(folder.data())) std::abort();
     g_root = folder;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_root, ec);
+    });
     std::filesystem::create_directories(g_root / "Sprites");
     std::filesystem::create_directories(g_root / "Fonts");
     engine::Image picture(40, 20);
