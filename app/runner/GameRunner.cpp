@@ -24,6 +24,7 @@
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
+#include "game/player/PlayerProbe.h"
 #include "game/ui/ScreenDemo.h"
 #include "game/ui/ScreenOpener.h"
 
@@ -262,6 +263,7 @@ void GameRunner::HeadlessFrame() {
     ApplyScriptEvents(m_frame);
     double realtime = static_cast<double>(m_frame) * m_options.frameTime;
     m_world->Tick(m_options.frameTime, realtime);
+    if (m_options.Probes(m_frame)) PlayerProbe::Write();
 }
 
 int GameRunner::RunHeadless() {
@@ -287,7 +289,11 @@ int GameRunner::RunScreenshot() {
     engine::ScreenshotOptions shot;
     shot.width = 540;
     shot.height = 960;
-    shot.beforeFrame = [this](int frame) { ApplyScriptEvents(frame + 1); };
+    shot.beforeFrame = [this](int frame) {
+        // Before frame N + 1 the world stands as frame N left it.
+        if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
+        ApplyScriptEvents(frame + 1);
+    };
     std::string error;
     bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot,
                                        &error, shot);
@@ -323,6 +329,7 @@ int GameRunner::RunWindow() {
         if (m_world->quitRequested()) break;
         double realtime = std::chrono::duration<double>(Clock::now() - start).count();
         m_world->Tick(delta, realtime);
+        if (m_options.Probes(frame + 1)) PlayerProbe::Write();
         window.Present();
         if (m_world->quitRequested()) break;
         // The next frame's time is this frame's measured length, capped so a stall is not one giant step.

@@ -1,6 +1,7 @@
 #include "app/runner/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -35,6 +36,37 @@ bool ParseFrameTime(const std::string& text, double* seconds) {
     return true;
 }
 
+bool Options::Probes(int64_t frame) const {
+    return probeAll || std::binary_search(probeFrames.begin(), probeFrames.end(), frame);
+}
+
+bool ParseProbe(const std::string& text, bool* all, std::vector<int64_t>* frames) {
+    if (text == "all") {
+        *all = true;
+        frames->clear();
+        return true;
+    }
+    std::vector<int64_t> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.empty() || item.size() > 15 ||
+            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        int64_t frame = std::stoll(item);
+        if (frame < 1) return false;
+        out.push_back(frame);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    *all = false;
+    *frames = std::move(out);
+    return true;
+}
+
 bool ParseLanguage(const std::string& text, EAppLanguage* language) {
     struct Name {
         const char* name;
@@ -63,6 +95,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.set_help_flag("-h,--help", "Print this help and exit");
     std::string frameTime;
     std::string language;
+    std::string probe;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -87,6 +120,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--language", language,
                    "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
                    "English)");
+    cli.add_option("--probe", probe,
+                   "Trace a line of the player's state after these frames: a comma list such as 30,60 or "
+                   "all (needs --trace)");
     cli.add_option("--screen", o.screen,
                    "Open this screen after start-up: MainUI, FailUI, SettingUI, SkinUI or StoreUI");
     try {
@@ -114,6 +150,12 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (!ParseLanguage(language, &parsed))
             return bad("--language: expected English, Chinese, DE or Default, got \"" + language + "\"");
         o.language = parsed;
+    }
+    if (!probe.empty()) {
+        if (!ParseProbe(probe, &o.probeAll, &o.probeFrames))
+            return bad("--probe: expected all or a comma list of frame numbers such as 30,60, got \"" +
+                       probe + "\"");
+        if (o.trace.empty()) return bad("--probe writes into the trace: give --trace FILE too");
     }
     if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
         return bad("--screen: no screen is called \"" + o.screen + "\"");

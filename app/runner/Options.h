@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/core/EAppLanguage.h"
 
@@ -28,6 +29,10 @@ struct Options {
     int level = 0;             // build this level into the level scene (0: none)
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
+    // --probe: frames (counted from 1) after which the trace gets a line of the player's state.
+    bool probeAll = false;
+    std::vector<int64_t> probeFrames;  // ascending, without repeats
+    bool Probes(int64_t frame) const;
     std::string screen;  // open this screen by name after start-up ("" none)
 };
 
@@ -41,6 +46,9 @@ ParseResult ParseOptions(int argc, char** argv);
 
 // "0.015625" or "1/64"; false for anything not a positive finite time.
 bool ParseFrameTime(const std::string& text, double* seconds);
+
+// "all", or a comma list of frame numbers of 1 or more ("30,60,90"); false for anything else.
+bool ParseProbe(const std::string& text, bool* all, std::vector<int64_t>* frames);
 
 // "English", "Chinese", "DE" or "Default", in any case; false for anything else.
 bool ParseLanguage(const std::string& text, EAppLanguage* language);

@@ -68,9 +68,10 @@ void Post(uint32_t id, const Payload& payload) {
     if (bus.initialized()) bus.SendNotification(id, payload);
 }
 
-// The game controller, if the scene has one; its rules are skipped without it (demos, tests).
+// The game controller, if the scene has one; its rules are skipped without it (demos, tests). It
+// is never made here: one made on demand would run the whole start-up of the game.
 MyGameManager* GameManager() {
-    return MyGameManager::Instance();
+    return MyGameManager::Registered();
 }
 
 // A rotation whose forward (+z) is `forward`, with +y as near to world up as it can be.
@@ -93,9 +94,8 @@ int LayerOf(const engine::RaycastHit& hit) {
 
 void PlayerControll::Awake() {
     MonoSingleton::Awake();
-    // A new player replacing one that is being destroyed takes over at once.
-    PlayerControll* registered = m_Instance.get();
-    if (registered != this && (!registered || registered->gameObject()->destroyPending())) m_Instance = this;
+    // The newest player is the one in play: a skin change makes the new bird before the old one goes.
+    m_Instance = this;
     LevelHooks::SetPlayer(this);
 }
 

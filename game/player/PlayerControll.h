@@ -50,7 +50,7 @@ class CameraControll;
 class PlayerControll : public MonoSingleton<PlayerControll>, public LevelPlayer {
 public:
     // --- Engine hooks ---
-    // Registers this player (the newest one wins over one that is being replaced) with the level.
+    // Registers this player with the level and as the instance; the newest player wins.
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
@@ -69,6 +69,8 @@ public:
     void StartUpdate();
     void AddForceUpdate();
     void RunUpdate();
+    // One step of the recoil swing that rocks the bird after a wood hit; returns the recoil value.
+    float RecoilStep();
 
     // --- Contacts and scoring ---
     bool TryFindTouchPoint(engine::RaycastHit& hit);
@@ -181,7 +183,6 @@ public:
 private:
     void SetState(BallState state);
     void Launch(float force);
-    float RecoilStep();
     void FinalJumpStep();
     // The power flight is over: the effect stops and the body is solid again.
     void EndPowerFlight();

@@ -52,10 +52,10 @@ void PlayerDemo::DressPlainBird(engine::GameObject& bird) {
          {0, 0, -15});
     Part(*world, "LegL", model, PrimitiveType::Cylinder, orange, {-0.16f, -0.55f, 0}, {0.07f, 0.25f, 0.07f});
     Part(*world, "LegR", model, PrimitiveType::Cylinder, orange, {0.16f, -0.55f, 0}, {0.07f, 0.25f, 0.07f});
-    Part(*world, "Tail", model, PrimitiveType::Cone, wing, {0, 0.2f, -0.5f}, {0.3f, 0.45f, 0.15f},
-         {-120, 0, 0});
+    Part(*world, "Crest", model, PrimitiveType::Cone, wing, {0, 0.52f, -0.05f}, {0.16f, 0.3f, 0.16f},
+         {-20, 0, 0});
     // The beak runs from inside the body to its tip in the wall, two units along +z.
-    Part(*world, "Beak", beak, PrimitiveType::Cone, orange, {0, 0, 1.2f}, {0.3f, 1.6f, 0.3f}, {90, 0, 0});
+    Part(*world, "Beak", beak, PrimitiveType::Cone, orange, {0, 0, 1.2f}, {0.38f, 1.6f, 0.38f}, {90, 0, 0});
 }
 
 void PlayerDemo::Start() {

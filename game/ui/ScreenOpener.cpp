@@ -36,6 +36,8 @@ bool ScreenOpener::Open(engine::World& world, const std::string& name, std::stri
 }
 
 void ScreenOpener::StartScreens(engine::World& world) {
+    // The managers' singletons are made on "Main" when the scene has none of its own.
+    if (!world.Find("Main")) world.CreateObject("Main");
     ConfigManager& config = ConfigManager::Instance();
     if (!config.ConstStringData) config.LoadConfig();
     if (PlayerData* data = PlayerData::Instance()) data->LoadData();

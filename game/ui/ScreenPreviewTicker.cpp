@@ -8,7 +8,15 @@ namespace peckish {
 ENGINE_COMPONENT(ScreenPreviewTicker);
 
 void ScreenPreviewTicker::Update() {
-    Scheduler::Instance().Update();
+    Scheduler& scheduler = Scheduler::Instance();
+    if (m_stopped) return;
+    if (m_ticked && scheduler.curFrame() != m_after) {
+        m_stopped = true;  // another driver ticks it
+        return;
+    }
+    scheduler.Update();
+    m_ticked = true;
+    m_after = scheduler.curFrame();
 }
 
 }  // namespace peckish

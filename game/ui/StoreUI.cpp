@@ -70,9 +70,12 @@ void StoreUI::UpdateItemShow() {
             ResourceManager* resources = ResourceManager::Instance();
             std::shared_ptr<engine::Sprite> sprite;
             if (tuning && i < static_cast<int>(tuning->SkinPath.size())) {
+                // A picture's name ("ball_owl", under "Skins/"), or its full resource path as it stands.
+                const std::string& name = tuning->SkinPath[static_cast<size_t>(i)];
                 if (resources)
-                    sprite =
-                        resources->LoadSprite(kSkinSpritePrefix + tuning->SkinPath[static_cast<size_t>(i)]);
+                    sprite = name.rfind(kImageFolder, 0) == 0
+                                 ? resources->Load<engine::Sprite>(name)
+                                 : resources->LoadSprite(kSkinSpritePrefix + name);
             } else {
                 engine::Log::Error("StoreUI: the tuning record names no skin picture for panel " +
                                    std::to_string(i));

@@ -23,6 +23,7 @@ public:
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseSeconds = 0.2f;  // out, and the same back
     static constexpr const char* kSkinSpritePrefix = "Skins/";
+    static constexpr const char* kImageFolder = "Image/";      // a tuning entry starting so is a full path
     static constexpr const char* kMissingPicture = "UI/Bird";  // an owned panel whose picture is missing
 
     ~StoreUI() override;

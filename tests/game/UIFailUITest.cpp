@@ -7,8 +7,11 @@
 #include "engine/ui/UIImage.h"
 #include "game/ads/GameADManager.h"
 #include "game/core/GameData.h"
+#include "game/core/MyGameManager.h"
+#include "game/player/PlayerControll.h"
 #include "game/ui/FailUI.h"
 #include "game/ui/MainUI.h"
+#include "tests/game/GameManagerTestSupport.h"
 #include "tests/game/HudTestSupport.h"
 
 namespace peckish::test {
@@ -62,6 +65,12 @@ TEST_F(UIFailUITest, WithoutANewBestOnlyRestartIsOffered) {
     EXPECT_FALSE(ContinueShown());
     EXPECT_TRUE(Widget("FailUI/Restart")->activeSelf());
     EXPECT_FALSE(Counting());
+    // A press beside the buttons stays on the screen's background, off the bird and the HUD.
+    for (glm::vec2 at : {glm::vec2(20, 20), glm::vec2(270, 480), Centre(Widget("MainUI/SettingButton"))}) {
+        const std::vector<engine::RaycastResult> hits = ui().RaycastAll(at);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject->name(), "Background");
+    }
 }
 
 TEST_F(UIFailUITest, TheContinueOfferDrainsAndRunsOut) {
@@ -158,6 +167,52 @@ TEST_F(UIFailUITest, AVideoWithoutItsRewardBringsTheScreenBack) {
         UIManager::Instance().CloseGameUI(FailUI::NAME);
         RunFor(3);  // the next video loads
     }
+}
+
+// The whole game: the fail screen reaches the real game controller and player.
+class UIFailUIGameTest : public GameTest {
+protected:
+    void TapOn(const std::string& path) {
+        engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
+        ASSERT_TRUE(view);
+        engine::Transform* button = view->transform()->Find(path);
+        ASSERT_TRUE(button) << path;
+        const glm::vec2 at = engine::RectTransformUtility::ScreenRect(
+                                 *button->gameObject()->GetComponent<engine::RectTransform>())
+                                 .center();
+        engine::Input::Queue({engine::InputEvent::Type::Press, at});
+        Frame();
+        engine::Input::Queue({engine::InputEvent::Type::Release, at});
+        Frame();
+    }
+    static bool ContinueShown() {
+        engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
+        return view && view->transform()->Find("Continue")->gameObject()->activeSelf();
+    }
+};
+
+TEST_F(UIFailUIGameTest, RestartBuildsTheLevelAgainFromAScoreOfZero) {
+    Start("phone", R"({"unlockLevel": 3})");
+    PlayerControll* player = PlayerControll::Instance();
+    ASSERT_TRUE(player);
+    player->currentScore = 270;
+    Game()->OnLevelFailed();
+    Frame();
+    ASSERT_TRUE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+    EXPECT_FALSE(ContinueShown());  // no new best in this attempt
+    const size_t from = TraceSize();
+    TapOn("Restart");
+    EXPECT_FALSE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+    EXPECT_EQ(player->GetCurrentScore(), 0);
+    const std::vector<nlohmann::json> starts = Posts("GAME_LEVEL_START", from);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], nlohmann::json::array({3}));
+
+    // A new best in the next attempt offers continue.
+    Game()->OnBestScore();
+    Game()->OnLevelFailed();
+    Frame();
+    EXPECT_TRUE(ContinueShown());
 }
 
 TEST(UIFailUIScreenshot, TheFailScreenOverALevelOffersContinueAndRestartAtBothPhoneSizes) {

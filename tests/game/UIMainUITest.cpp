@@ -12,6 +12,7 @@
 #include "game/core/MessageID.h"
 #include "game/level/LevelMaker.h"
 #include "game/ui/MainUI.h"
+#include "tests/game/GameManagerTestSupport.h"
 #include "tests/game/HudTestSupport.h"
 
 namespace peckish::test {
@@ -301,6 +302,23 @@ TEST_F(UIMainUITest, TheDebugPanelSwapsTheBackgroundOnlyForAGoodNumber) {
         EXPECT_EQ(backgrounds(), std::vector<std::string>{"Meadow(Clone)"}) << bad;
         EXPECT_EQ(logs.size(), 1u) << bad;
     }
+}
+
+// The whole game: the HUD as start-up leaves it.
+class UIMainUIGameTest : public GameTest {};
+
+TEST_F(UIMainUIGameTest, ShowsTheSavedLevelBestScoreAndCoinsAfterStartUp) {
+    Start("phone", R"({"unlockLevel": 12, "BestScore": 640, "Coin": 75})");
+    engine::GameObject* view = UIManager::Instance().GetView(MainUI::NAME);
+    ASSERT_TRUE(view);
+    auto text = [&](const char* path) {
+        return view->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(text("Progress/left/Text"), "12");
+    EXPECT_EQ(text("Progress/right/Text"), "13");
+    EXPECT_EQ(text("BestScore"), "best :640");
+    EXPECT_EQ(text("CurrentScore"), "0");
+    EXPECT_EQ(text("Gold/Text"), "75");
 }
 
 TEST(UIMainUIScreenshot, TheHudOverALevelIsReadableAtBothPhoneSizes) {

@@ -11,8 +11,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/ads/GameADManager.h"
-#include "game/core/MessageCenter.h"
-#include "game/core/MessageID.h"
 #include "game/ui/SkinUI.h"
 #include "tests/game/ShopTestSupport.h"
 
@@ -73,13 +71,10 @@ protected:
     }
     int StoredInt(const std::string& key) const { return engine::PreferenceStore::Default().GetInt(key, -1); }
 
-    // The game controller's free-coin reward: 100 coins and the message that the shop listens to.
+    // The game controller pays the free-coin reward, as its start-up subscribes it.
     void PayFreeCoinsOnReward() {
-        m_rewardId = GameADManager::eventAwardVideoCallBack.Subscribe([this](const std::string& type) {
-            if (type != "free") return;
-            player->AddCoin(100);
-            MessageCenter::Instance().SendNotification(MessageID::GAME_GET_FREE_COIN, {Boxed::Int(100)});
-        });
+        m_rewardId = GameADManager::eventAwardVideoCallBack.Subscribe(
+            [this](const std::string& type) { gameManager->GameADManager_eventAwardVideoCallBack(type); });
     }
 
 private:
@@ -254,6 +249,11 @@ TEST_F(SkinUITest, TappingAnOwnedSkinWearsItAndTheWornOrALockedOneChangesNothing
     EXPECT_EQ(StoredInt("Skin"), 1004);
     const std::vector<std::string> afterWearing{"Ball_1001_use", "Ball_1004_use"};
     EXPECT_EQ(Analytics(), afterWearing);
+    // The game controller made the new bird.
+    const std::vector<std::string> replaced = TraceLines("player replaced");
+    ASSERT_FALSE(replaced.empty());
+    EXPECT_NE(replaced.back().find("\"skin\":1004"), std::string::npos) << replaced.back();
+    const size_t replacements = replaced.size();
     // The worn skin again: its mark stays and nothing is reported.
     TapItem(shop, 1004);
     EXPECT_EQ(Marked(shop), std::vector<uint32_t>{1004});
@@ -262,6 +262,7 @@ TEST_F(SkinUITest, TappingAnOwnedSkinWearsItAndTheWornOrALockedOneChangesNothing
     EXPECT_EQ(Marked(shop), std::vector<uint32_t>{1004});
     EXPECT_EQ(player->currentSkinIndex, 1004);
     EXPECT_EQ(Analytics(), afterWearing);
+    EXPECT_EQ(TraceLines("player replaced").size(), replacements);
     // And back to the first.
     TapItem(shop, 1001);
     EXPECT_EQ(Marked(shop), std::vector<uint32_t>{1001});

@@ -161,15 +161,24 @@ TEST_F(StoreUITest, TappingAnOwnedPanelWearsItAndALockedOneDoesNothing) {
     };
     for (const Case c : {Case{4, 5}, Case{2, 2}, Case{7, 2}}) {
         SCOPED_TRACE(c.panel);
+        engine::Trace::SetCapture(true);
         Tap(Centre(store->panel(c.panel)));
         EXPECT_EQ(player->currentSkinIndex, c.worn);
         EXPECT_EQ(engine::PreferenceStore::Default().GetInt("Skin", -1), c.worn);
         EXPECT_EQ(border->transform()->parent(), store->panel(c.worn)->transform());
+        // A panel number is no skin of the catalogue: the new bird is the default one, and that is logged.
+        EXPECT_EQ(TraceLines("player replaced").size(), c.panel == 2 ? 1u : 0u);
         // It frames the panel, 7 units outside each edge (the 540-wide screen is one pixel a unit).
         const engine::Rect p = ScreenRect(store->panel(c.worn));
         test::ExpectRect(ScreenRect(border), engine::Rect{p.x - 7, p.y - 7, p.width + 14, p.height + 14},
                          0.5f);
     }
+    bool fellBack = false;
+    for (const auto& [type, message] : logs)
+        fellBack = fellBack || (type == engine::LogType::Error &&
+                                message.rfind("skin 2 has no player template", 0) == 0 &&
+                                message.find("so the default skin 1001 is used") != std::string::npos);
+    EXPECT_TRUE(fellBack);
 }
 
 TEST_F(StoreUITest, WithoutAWornPanelTheBorderStaysHiddenAndBackLeaves) {
@@ -181,10 +190,21 @@ TEST_F(StoreUITest, WithoutAWornPanelTheBorderStaysHiddenAndBackLeaves) {
 }
 
 TEST_F(StoreUITest, TheStoreIsDrawnReadablyOnSmallAndLargePhones) {
-    tuning->SkinPath = {"ball_sparrow", "ball_robin",   "ball_bluebird", "ball_canary", "ball_parrot",
-                        "ball_owl",     "ball_penguin", "ball_flamingo", "ball_toucan"};
+    // Pictures named under "Skins/" or by their full path, as the main scene does.
+    tuning->SkinPath = {"ball_sparrow",
+                        "ball_robin",
+                        "ball_bluebird",
+                        "ball_canary",
+                        "ball_parrot",
+                        "Image/Skins/ball_owl",
+                        "Image/Skins/ball_penguin",
+                        "Image/Skins/ball_flamingo",
+                        "Image/Skins/ball_toucan"};
     OwnPanels({2, 5}, 5);
     StoreUI* store = Open();
+    EXPECT_FALSE(
+        Logged(engine::LogType::Error, "Image/Skins/ball_bluebird asset == null pls check the path"));
+    EXPECT_FALSE(Logged(engine::LogType::Error, "Image/Skins/ball_owl asset == null pls check the path"));
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
         SCOPED_TRACE(size.x);
         const std::optional<engine::Image> shot =
@@ -200,10 +220,12 @@ TEST_F(StoreUITest, TheStoreIsDrawnReadablyOnSmallAndLargePhones) {
         const engine::Color slate = Pixel(image, {locked.x + 10 * s, locked.center().y});
         EXPECT_GT(slate.b, slate.r + 0.05f);
         EXPECT_LT(slate.r + slate.g + slate.b, 2.0f);
-        // An owned panel shows its bird, not the slate.
-        const engine::Rect owned = ScreenRect(store->panel(2));
-        const engine::Color bird = Pixel(image, owned.center());
-        EXPECT_GT(std::abs(bird.r - slate.r) + std::abs(bird.g - slate.g) + std::abs(bird.b - slate.b), 0.2f);
+        // An owned panel shows its bird on the white board, not the slate.
+        for (int i : {2, 5}) {
+            const engine::Rect owned = ScreenRect(store->panel(i));
+            EXPECT_EQ(WhitePixels(image, {owned.x + 4 * s, owned.yMax() - 8 * s, 4, 4}), 16) << i;
+            EXPECT_LT(WhitePixels(image, owned), static_cast<int>(owned.width * owned.height * 0.9f)) << i;
+        }
         const engine::Rect worn = ScreenRect(store->panel(5));
         EXPECT_TRUE(Greenish(Pixel(image, {worn.x - 3 * s, worn.center().y})));
         EXPECT_FALSE(Greenish(Pixel(image, {locked.x - 3 * s, locked.center().y})));

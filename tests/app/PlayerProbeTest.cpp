@@ -1,0 +1,122 @@
+// The program's --probe flag on the player demo: a trace line of the bird and the camera after each
+// chosen frame, and the ball's state changes in the same trace.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/runner/Options.h"
+#include "engine/render/Image.h"
+#include "tests/support/TempDir.h"
+
+namespace peckish::app {
+namespace {
+
+int RunPeckish(const std::string& args, std::string* err = nullptr) {
+    std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    std::string out;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    int status = pclose(p);
+    if (err) *err = out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<nlohmann::json> Lines(const std::string& path, const std::string& event) {
+    std::ifstream in(path);
+    std::vector<nlohmann::json> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("event", "") == event) out.push_back(j);
+    }
+    return out;
+}
+
+TEST(PlayerProbeTest, ChosenFramesGetTheBirdAndTheCameraAndStateChangesAreTraced) {
+    test::TempDir dir;
+    std::ofstream(dir.file("s.txt")) << "5 press 270 480\n6 move 270 400\n8 release 270 400\n";
+    ASSERT_EQ(RunPeckish("--headless --scene Scenes/PlayerDemo --frames 20 --script " + dir.file("s.txt") +
+                         " --trace " + dir.file("t") + " --probe 7,3,12,7"),
+              0);
+    std::vector<nlohmann::json> probes = Lines(dir.file("t"), "probe");
+    ASSERT_EQ(probes.size(), 3u);
+    EXPECT_EQ(probes[0]["frame"], 3);
+    EXPECT_EQ(probes[0]["state"], "BallState_Start");
+    EXPECT_EQ(probes[1]["state"], "BallState_AddForce");
+    EXPECT_EQ(probes[2]["frame"], 12);
+    EXPECT_EQ(probes[2]["state"], "BallState_Run");
+    EXPECT_GT(probes[2]["velocity"][1].get<double>(), 0);
+    EXPECT_GT(probes[2]["position"][1].get<double>(), probes[0]["position"][1].get<double>());
+    EXPECT_EQ(probes[0]["fieldOfView"], 60.0);
+    EXPECT_EQ(probes[1]["targetFOV"], 135.0);  // 80 pixels of drag: 60 + 80 - 5
+    for (const char* key : {"currentScore", "showScore", "MinY", "cameraPosition"})
+        EXPECT_TRUE(probes[2].contains(key)) << key;
+    std::vector<std::string> states;
+    for (const nlohmann::json& j : Lines(dir.file("t"), "ball"))
+        states.push_back(j["state"]);
+    EXPECT_EQ(states, (std::vector<std::string>{"BallState_AddForce", "BallState_Run"}));
+
+    ASSERT_EQ(RunPeckish("--headless --scene Scenes/PlayerDemo --frames 4 --trace " + dir.file("all") +
+                         " --probe all"),
+              0);
+    EXPECT_EQ(Lines(dir.file("all"), "probe").size(), 4u);
+}
+
+TEST(PlayerProbeTest, TheFrameListIsCheckedAndNeedsATrace) {
+    bool all = false;
+    std::vector<int64_t> frames;
+    EXPECT_TRUE(ParseProbe("30,5,30", &all, &frames));
+    EXPECT_EQ(frames, (std::vector<int64_t>{5, 30}));
+    for (const char* bad : {"", "0", "1,,2", "-3", "x", "1,", "all,1"})
+        EXPECT_FALSE(ParseProbe(bad, &all, &frames)) << bad;
+    std::string err;
+    EXPECT_EQ(RunPeckish("--headless --frames 2 --probe 1", &err), 2);
+    EXPECT_NE(err.find("--trace"), std::string::npos) << err;
+    EXPECT_EQ(RunPeckish("--headless --frames 2 --trace /dev/null --probe 1x", &err), 2);
+}
+
+}  // namespace
+}  // namespace peckish::app
+
+namespace peckish::app {
+namespace {
+
+// Pixels of the box of `half` around (x, y) that stand out from the wall sampled at (wallX, y).
+int StandOut(const engine::Image& image, int x, int y, int half, int wallX) {
+    const engine::Color wall = image.GetPixel(wallX, y);
+    int count = 0;
+    for (int py = y - half; py <= y + half; ++py) {
+        for (int px = x - half; px <= x + half; ++px) {
+            const engine::Color c = image.GetPixel(px, py);
+            const float d = std::fabs(c.r - wall.r) + std::fabs(c.g - wall.g) + std::fabs(c.b - wall.b);
+            count += d > 0.3f;
+        }
+    }
+    return count;
+}
+
+TEST(PlayerScreenshotTest, TheBirdHangsInFrontOfTheStartBlockWhereTheCameraSeesIt) {
+    test::TempDir dir;
+    std::string png = dir.file("hang.png");
+    std::string err;
+    ASSERT_EQ(RunPeckish("--scene Scenes/PlayerDemo --frames 30 --screenshot " + png, &err), 0) << err;
+    std::string error;
+    std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    // The body (radius 0.5 at (0, 4, 0)) seen from the demo camera's start pose is about 70 pixels
+    // across around (270, 295), bottom-left origin; the wall is plain wood to its left.
+    EXPECT_GT(StandOut(*image, 270, 295, 22, 180), 1000);
+    EXPECT_LT(StandOut(*image, 180, 295, 22, 180), 100);
+}
+
+}  // namespace
+}  // namespace peckish::app
