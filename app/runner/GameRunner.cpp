@@ -210,6 +210,10 @@ bool GameRunner::Setup(std::string* error) {
     ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
     std::string sceneError;
     if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
+    if (m_options.bot) {
+        m_bot = std::make_unique<bot::Bot>(m_options.seed);
+        m_bot->overlay = [this] { return m_platform->ads().overlay(); };
+    }
     if (m_options.level > 0) {
         std::string levelError;
         if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
@@ -260,6 +264,7 @@ void GameRunner::OpenScreenAfterStartUp() {
 
 void GameRunner::HeadlessFrame() {
     ++m_frame;
+    if (m_bot) m_bot->BeforeFrame();
     ApplyScriptEvents(m_frame);
     double realtime = static_cast<double>(m_frame) * m_options.frameTime;
     m_world->Tick(m_options.frameTime, realtime);
@@ -328,6 +333,7 @@ int GameRunner::RunWindow() {
         if (events.quit) m_world->Quit();
         if (m_world->quitRequested()) break;
         double realtime = std::chrono::duration<double>(Clock::now() - start).count();
+        if (m_bot) m_bot->BeforeFrame();
         m_world->Tick(delta, realtime);
         if (m_options.Probes(frame + 1)) PlayerProbe::Write();
         window.Present();
@@ -372,6 +378,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 2;
     }
+    if (options.checkFirst > 0) return runner.RunLevelCheck();
     if (options.headless) return runner.RunHeadless();
     if (!options.screenshot.empty()) return runner.RunScreenshot();
     return runner.RunWindow();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bot/Bot.h"
 #include "app/runner/Options.h"
 #include "app/runner/Script.h"
 #include "engine/platform/PlatformServices.h"
@@ -27,8 +28,12 @@ public:
     int RunScreenshot();
     // The desktop window until it is closed or the game quits (or --frames N have run).
     int RunWindow();
-    // One headless frame: the script's events for it, then the world's frame.
+    // One headless frame: the bot's and the script's events for it, then the world's frame.
     void HeadlessFrame();
+    // --check-levels: each level of the range, after the one before it, played by the bot until an
+    // attempt enters the end point; prints one line a level and returns 1 naming the levels that no
+    // attempt finished.
+    int RunLevelCheck();
 
     engine::World& world() { return *m_world; }
     const Options& options() const { return m_options; }
@@ -46,6 +51,7 @@ private:
     std::vector<const ScriptEvent*> m_pending;
     std::unique_ptr<engine::platform::PlatformServices> m_platform;
     std::unique_ptr<engine::World> m_world;
+    std::unique_ptr<bot::Bot> m_bot;
     std::filesystem::path m_dataFolder;
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
     int64_t m_frame = 0;

@@ -88,6 +88,28 @@ bool ParseLanguage(const std::string& text, EAppLanguage* language) {
     return false;
 }
 
+bool ParseLevelRange(const std::string& text, int* first, int* last) {
+    auto number = [](const std::string& s, int* out) {
+        if (s.empty() || s.size() > 6) return false;
+        for (char c : s) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        }
+        *out = std::atoi(s.c_str());
+        return *out >= 1;
+    };
+    size_t dash = text.find('-');
+    int a = 0, b = 0;
+    if (dash == std::string::npos) {
+        if (!number(text, &a)) return false;
+        b = a;
+    } else if (!number(text.substr(0, dash), &a) || !number(text.substr(dash + 1), &b) || b < a) {
+        return false;
+    }
+    *first = a;
+    *last = b;
+    return true;
+}
+
 ParseResult ParseOptions(int argc, char** argv) {
     ParseResult result;
     Options o;
@@ -117,6 +139,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--level", o.level,
                    "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
         ->check(CLI::Range(1, 1 << 30));
+    std::string checkLevels;
+    cli.add_flag("--bot", o.bot, "Let the bot play from the saved level onward");
+    cli.add_option(
+        "--check-levels", checkLevels,
+        "Headless: prove with the bot that each level of FIRST-LAST (or one level) can be finished");
+    cli.add_option("--attempts", o.attempts, "Attempts per level of --check-levels (default 8)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--language", language,
                    "Language of the screen demo's texts: English, Chinese, DE or Default (the game plays in "
                    "English)");
@@ -150,6 +179,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (!ParseLanguage(language, &parsed))
             return bad("--language: expected English, Chinese, DE or Default, got \"" + language + "\"");
         o.language = parsed;
+    }
+    if (!checkLevels.empty()) {
+        if (!ParseLevelRange(checkLevels, &o.checkFirst, &o.checkLast))
+            return bad("--check-levels: expected a level or a range such as 1-200, got \"" + checkLevels +
+                       "\"");
+        if (!o.headless) return bad("--check-levels applies to headless runs only");
+        if (o.frames < 0) o.frames = 0;
     }
     if (!probe.empty()) {
         if (!ParseProbe(probe, &o.probeAll, &o.probeFrames))

@@ -27,6 +27,10 @@ struct Options {
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     int level = 0;             // build this level into the level scene (0: none)
+    bool bot = false;          // the bot plays, from the saved level onward
+    int checkFirst = 0;        // --check-levels FIRST-LAST: the bot proves each level can be finished
+    int checkLast = 0;
+    int attempts = 8;  // attempts per checked level
     // The language the screen demo shows its texts in (the game itself keeps its own language).
     std::optional<EAppLanguage> language;
     // --probe: frames (counted from 1) after which the trace gets a line of the player's state.
@@ -43,6 +47,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, char** argv);
+
+// "7" or "1-200": a range of level numbers from 1 up; false for anything else.
+bool ParseLevelRange(const std::string& text, int* first, int* last);
 
 // "0.015625" or "1/64"; false for anything not a positive finite time.
 bool ParseFrameTime(const std::string& text, double* seconds);

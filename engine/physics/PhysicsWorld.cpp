@@ -763,8 +763,15 @@ void RebuildBody(State& s, BodyProxy& b) {
 }
 
 void SyncBody(State& s, BodyProxy& b) {
-    if (b.gone) return;
     GameObject* go = b.rigidbody->gameObject();
+    if (b.gone) {
+        if (go->destroyPending()) return;
+        // Moved out from under a destroyed object: it stays, and comes back with its colliders.
+        b.gone = false;
+        b.rebuild = true;
+        b.version = 0;
+        s.ownersDirty = true;
+    }
     if (go->destroyPending()) {
         TakeBodyOut(s, b);
         b.rebuild = false;
@@ -827,9 +834,18 @@ void SyncStatic(State& s, ColliderProxy& c, bool moved, bool rebuild) {
 }
 
 void SyncCollider(State& s, ColliderProxy& c, bool owners) {
-    if (c.gone) return;
     const Collider& col = *c.collider;
     GameObject* go = col.gameObject();
+    if (c.gone) {
+        if (go->destroyPending()) return;
+        // Back from under a destroyed object: placed again as a new collider is.
+        c.gone = false;
+        c.fresh = true;
+        c.owner = nullptr;
+        c.shapeDirty = true;
+        c.flagsDirty = true;
+        owners = true;
+    }
     if (go->destroyPending()) {
         if (c.owner) RemovePart(s, *c.owner, c);
         RetireObject(s, c);
@@ -906,11 +922,16 @@ void PhysicsWorld::Sync() {
     State& s = *m;
     if (!s.dirty && GameObject::editStamp() == s.stamp) return;
     s.dirty = false;
-    const bool owners = s.ownersDirty;
+    bool owners = s.ownersDirty;
     s.ownersDirty = false;
     if (owners) UpdateNesting(s);
     for (auto& b : s.bodies)
         SyncBody(s, *b);
+    if (s.ownersDirty) {  // a body came back: its colliders find it again
+        owners = true;
+        s.ownersDirty = false;
+        UpdateNesting(s);
+    }
     for (auto& c : s.colliders)
         SyncCollider(s, *c, owners);
     for (auto& b : s.bodies) {

@@ -55,6 +55,15 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*
         child->gameObject()->CollectActiveChanges(now, changed);
 }
 
+void GameObject::RefreshDestroyPending(bool parentPending) {
+    const bool pending = m_destroyRequested || parentPending;
+    if (pending == m_destroyPending) return;  // then every descendant keeps its mark too
+    m_destroyPending = pending;
+    ++s_editStamp;
+    for (Transform* child : m_transform->m_children)
+        child->gameObject()->RefreshDestroyPending(pending);
+}
+
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     // Flags of the whole subtree first, so every hook sees the new state; then the hooks, parents first.
     std::vector<GameObject*> changed;

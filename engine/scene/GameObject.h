@@ -39,7 +39,10 @@ public:
     // Activating or deactivating runs the enable/disable hooks of the object and its descendants.
     void SetActive(bool active);
 
-    // Marked by Destroy; the object leaves physics queries at once and is removed at the end of the frame.
+    // Marked by Destroy, or below an object marked by Destroy; the object leaves physics queries at
+    // once and is removed at the end of the frame. An object moved out from under a destroyed one
+    // before then is no longer marked (it survives, as its new place says), and one moved under a
+    // destroyed object is marked with it.
     bool destroyPending() const { return m_destroyPending; }
     bool dontDestroyOnLoad() const { return m_dontDestroyOnLoad; }
 
@@ -94,6 +97,7 @@ private:
     friend class Component;
 
     void RefreshActiveInHierarchy(bool parentActive);
+    void RefreshDestroyPending(bool parentPending);
     void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
 
     std::string m_name;
@@ -101,6 +105,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
+    bool m_destroyRequested = false;  // Destroy was called on this object itself
     bool m_dontDestroyOnLoad = false;
     World* m_world = nullptr;
     size_t m_worldIndex = 0;  // place in the world's object list

@@ -149,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     MarkDirty();
     if (GameObject* go = gameObject()) {
+        go->RefreshDestroyPending(parent && parent->gameObject()->destroyPending());
         bool parentActive = parent ? parent->gameObject()->activeInHierarchy() : true;
         go->RefreshActiveInHierarchy(parentActive);
     }

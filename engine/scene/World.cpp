@@ -290,7 +290,8 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
 // ---- Destruction ---------------------------------------------------------------------------------
 
 void World::Destroy(GameObject* object) {
-    if (!object || object->m_world != this || object->m_destroyPending) return;
+    if (!object || object->m_world != this || object->m_destroyRequested) return;
+    object->m_destroyRequested = true;
     MarkDestroy(object);
     m_destroyQueue.push_back(object->id());
 }
@@ -313,6 +314,7 @@ void World::Destroy(Component* component) {
 
 void World::DestroyImmediate(GameObject* object) {
     if (!object || object->m_world != this) return;
+    object->m_destroyRequested = true;
     MarkDestroy(object);
     DestroyNow(object);
 }
@@ -541,7 +543,8 @@ void World::Tick(double unscaledDelta, double realtime) {
         for (size_t s = 0; s < m_systems.size(); ++s)
             m_systems[s]->FixedStep(Time::fixedDeltaTime);
     }
-    for (size_t s = 0; s < m_systems.size(); ++s) m_systems[s]->BeforeUpdate();
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->BeforeUpdate();
     RunPendingStarts();
 
     const size_t n = m_behaviours.size();

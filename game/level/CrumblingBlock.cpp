@@ -29,7 +29,10 @@ void CrumblingBlock::Update() {
     }
     if (isSelfDestroyed) {
         startDestroyTime += engine::Time::deltaTime();
-        if (startDestroyTime > RemoveAfter) world()->Destroy(gameObject());
+        if (startDestroyTime > RemoveAfter) {
+            LevelHooks::ReleasePlayerFrom(gameObject());
+            world()->Destroy(gameObject());
+        }
     }
 }
 

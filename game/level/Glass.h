@@ -1,7 +1,8 @@
 #pragma once
 // A glass pane across the bird's path. It shatters once, when anything touches it: through a trigger
-// contact (a bird passing through solids in a power launch) the fragments leave gently, at 5 units a
-// second; through a solid contact they burst at 20. Later contacts are ignored.
+// contact (the game's panes are triggers, so a flying bird smashes through) the fragments leave
+// gently, at 5 units a second; through a solid contact (a pane made solid) they burst at 20. Later
+// contacts are ignored.
 //
 // Template: the root carries the behaviour; "WholeBase" is the pane, with the collider and the
 // GlassCube on it; "FragBase" holds the fragments, inactive at first.

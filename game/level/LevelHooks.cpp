@@ -2,6 +2,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace peckish {
 
@@ -16,6 +17,12 @@ void LevelHooks::SetPlayer(engine::Behaviour* player) {
 
 LevelPlayer* LevelHooks::Player() {
     return dynamic_cast<LevelPlayer*>(s_player.get());
+}
+
+void LevelHooks::ReleasePlayerFrom(engine::GameObject* doomed) {
+    engine::Behaviour* player = s_player.get();
+    if (!player || !doomed || !player->transform()->IsChildOf(doomed->transform())) return;
+    if (LevelPlayer* level = Player()) level->OnHoldLost();
 }
 
 void LevelHooks::Reset() {

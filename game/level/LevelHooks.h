@@ -25,6 +25,8 @@ public:
     static void SetPlayer(engine::Behaviour* player);
     // The registered player, or null.
     static LevelPlayer* Player();
+    // `doomed` is about to be destroyed: a player stuck in it (its object below `doomed`) lets go first.
+    static void ReleasePlayerFrom(engine::GameObject* doomed);
 
     // A coin was picked up in the level (the pickup streak and its sound).
     static inline std::function<void()> OnGetCoinInGame;

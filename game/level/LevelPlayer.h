@@ -17,6 +17,7 @@
 //   OnGameFail         the floor, when the ball ("Sphere" on layer "Default") touches it
 //   OnCollideToCheckPointPlat, ReduceYRot   checkpoint platforms
 //   EndGameShow        the end point, when the flying ball enters it
+//   OnHoldLost         a crumbling block about to be removed with the player stuck in it
 
 #include <glm/glm.hpp>
 
@@ -47,6 +48,9 @@ public:
     virtual void ReduceYRot() = 0;
     // The flying ball entered the end point: the finish sequence starts.
     virtual void EndGameShow() = 0;
+    // The piece the beak is stuck in is about to be removed: the player lets go of it instead of going
+    // with it, and falls.
+    virtual void OnHoldLost() {}
 };
 
 }  // namespace peckish

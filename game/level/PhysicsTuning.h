@@ -67,7 +67,8 @@ public:
     // A branch falls turning (an angular velocity of 20); some drag keeps it on screen while it does.
     static constexpr float BranchMass = 0.5f;
     static constexpr float BranchDrag = 0.2f;
-    // A glass pane is a solid plate across the flight plane; the bird's sweep catches it even at 250.
+    // A glass pane is a trigger plate across the flight plane: the bird smashes through it (a pane
+    // that stopped it would strand it in a crumbling level); the sweep catches it even at 250.
     static constexpr float GlassThickness = 0.2f;
     static constexpr float GlassDepth = 2.0f;  // z from FlightZ - 1 to FlightZ + 1, clear of the wall
 

@@ -357,6 +357,20 @@ void PlayerControll::Launch(float force) {
     SetState(BallState::BallState_Run);
 }
 
+// The block the beak is stuck in goes (a crumbling target whose piece fell with the bird on it): the
+// bird lets go and falls from where it is, as after a glance off stone, free to peck again.
+void PlayerControll::OnHoldLost() {
+    transform()->SetParent(nullptr, true);
+    if (SkinRoot) SkinRoot->transform()->SetParent(nullptr, true);
+    if (ballstate != BallState::BallState_AddForce && ballstate != BallState::BallState_Start) return;
+    if (engine::Rigidbody* body = ballRigidBody.get()) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetUseGravity(true);
+    }
+    if (engine::Animator* anim = Anim()) anim->SetTrigger("retract");
+    SetState(BallState::BallState_Run);
+}
+
 // ---- Flight --------------------------------------------------------------------------------------
 
 void PlayerControll::RunUpdate() {

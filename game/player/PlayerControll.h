@@ -66,6 +66,7 @@ public:
     float CalculateForce() const;
     void ShapeByRot(float XRotAngle, float ZRotAngle);
     void ReduceYRot() override;
+    void OnHoldLost() override;
     void StartUpdate();
     void AddForceUpdate();
     void RunUpdate();

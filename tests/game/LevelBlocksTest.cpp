@@ -185,12 +185,18 @@ TEST_F(LevelBlocksTest, GlassShattersOnceGentlyThroughATriggerAndHardThroughASol
         engine::Trace::SetCapture(true);
         engine::GameObject* pane = Spawn(kGlass, {0, 10, 0});
         auto* glass = pane->GetComponent<Glass>();
+        // The game's panes are triggers the ball flies through; a pane made solid stops the ball.
+        auto* paneCollider = glass->WholeBase->GetComponent<engine::Collider>();
+        ASSERT_TRUE(paneCollider->isTrigger());
+        paneCollider->SetIsTrigger(trigger);
         engine::Rigidbody* ball = Ball(world, {0, 8, 0});
-        ball->GetComponent<engine::SphereCollider>()->SetIsTrigger(trigger);
         ball->SetVelocity({0, 10, 0});
         for (int i = 0; i < 30 && !glass->shattered(); ++i)
             Run(0.02f);
         ASSERT_TRUE(glass->shattered());
+        if (trigger) {
+            EXPECT_GT(ball->velocity().y, 5.0f);  // through, not stopped
+        }
         EXPECT_FALSE(pane->activeSelf());
         EXPECT_EQ(glass->FragBase->transform()->parent(), data->LevelRoot->transform());
         const float speed = trigger ? 5.0f : 20.0f;

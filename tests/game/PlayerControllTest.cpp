@@ -273,6 +273,33 @@ TEST_F(PlayerControllTest, StoneStopsTheBirdWhichFallsWithAVibrationAndLosesItsC
     EXPECT_LT(Body()->velocity().y, -1);  // falling
 }
 
+TEST_F(PlayerControllTest, ABlockRemovedWithTheBirdStuckInItLetsTheBirdFallInsteadOfTakingIt) {
+    // A crumbling block goes at the end of its crumble with whatever hangs in it; the bird lets go
+    // first and falls from where it hangs, free to peck again.
+    MakePlayer({{Wood, 6}, {Wood, 30}});
+    Frames(2);
+    engine::Transform* hold = player->transform()->parent();
+    ASSERT_NE(hold, nullptr);
+    while (hold->parent() && hold->parent() != data->LevelRoot->transform())
+        hold = hold->parent();
+    engine::Ref<PlayerControll> bird(player);
+    const float y = Body()->position().y;
+    LevelHooks::ReleasePlayerFrom(hold->gameObject());
+    world.Destroy(hold->gameObject());
+    Frames(10);
+    ASSERT_TRUE(bird);
+    EXPECT_EQ(player->transform()->parent(), nullptr);
+    EXPECT_EQ(State(), BallState::BallState_Run);
+    EXPECT_TRUE(Body()->useGravity());
+    EXPECT_LT(Body()->position().y, y - 0.5f);
+
+    // Another object going does not touch a bird that is not in it.
+    Frames(1);
+    engine::GameObject* other = data->LevelRoot->transform()->children().front()->gameObject();
+    LevelHooks::ReleasePlayerFrom(other);
+    EXPECT_EQ(State(), BallState::BallState_Run);
+}
+
 TEST_F(PlayerControllTest, ATapInFrontOfAGapFindsNothingAndKeepsTheCombo) {
     MakePlayer({{Wood, 6}, {-1, 6}, {Wood, 30}});
     player->currentPerfectCombo = 2;

@@ -92,6 +92,29 @@ TEST_F(ContactTest, TriggerEntersOncePerEnteringColliderAndAgainAfterLeaving) {
     EXPECT_EQ(coin->Count("Trigger:Right"), 1);
 }
 
+TEST_F(ContactTest, ATriggerMovedOutFromUnderADestroyedParentStaysInTheWorld) {
+    // The end ring of a falling level rides its last block; when the level is cleared the ring is
+    // taken off the block in the same frame, and must go on catching the ball.
+    engine::GameObject* block = Box("Block", {0, 0, 5}, {1, 1, 1});
+    engine::GameObject* ring = Object("Ring", {0, 0, 0}, block);
+    ring->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 0.2f});
+    ring->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    ring->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    Recorder* catcher = Record(ring);
+    Step(1);
+    EXPECT_TRUE(physics().Raycast({0, 0, -5}, {0, 0, 1}));
+    world.Destroy(block);  // marked: out of the world at once
+    EXPECT_FALSE(physics().Raycast({0, 0, -5}, {0, 0, 1}));
+    ring->transform()->SetParent(nullptr, true);
+    EXPECT_TRUE(physics().Raycast({0, 0, -5}, {0, 0, 1}));
+    world.FlushDestroyed();
+    engine::GameObject* ball = Ball("Ball", {0, 0, -2});
+    Body(ball)->SetUseGravity(false);
+    Body(ball)->SetVelocity({0, 0, 10});
+    Step(30);
+    EXPECT_EQ(catcher->Count("Trigger:Ball"), 1);
+}
+
 TEST_F(ContactTest, ReportsNeedABodyAndNeverComeFromTwoStaticColliders) {
     Recorder* zone = Record(Trigger("Zone", {0, 0, 0}, {2, 2, 2}));
     Recorder* block = Record(Box("Block", {0, 0, 0}, {1, 1, 1}));  // static, inside the static trigger

@@ -131,6 +131,32 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, AChildMovedOutFromUnderADestroyedParentSurvives) {
+    // A destroy takes the object's children as they are at the end of the frame: a child moved out
+    // before then stays (and is no longer marked), an object moved in goes with the parent.
+    engine::GameObject* parent = world.CreateObject("P");
+    engine::GameObject* kept = world.CreateObject("Kept", parent->transform());
+    engine::GameObject* grandchild = world.CreateObject("Grandchild", kept->transform());
+    engine::GameObject* doomed = world.CreateObject("Doomed", kept->transform());
+    engine::GameObject* joiner = world.CreateObject("Joiner");
+    engine::Ref<engine::GameObject> keptRef(kept), grandRef(grandchild), doomedRef(doomed), joinerRef(joiner);
+    world.Destroy(doomed);
+    world.Destroy(parent);
+    EXPECT_TRUE(kept->destroyPending());
+    EXPECT_TRUE(grandchild->destroyPending());
+    kept->transform()->SetParent(nullptr, true);
+    joiner->transform()->SetParent(parent->transform(), true);
+    EXPECT_FALSE(kept->destroyPending());
+    EXPECT_FALSE(grandchild->destroyPending());
+    EXPECT_TRUE(doomed->destroyPending());  // destroyed itself, wherever it is
+    EXPECT_TRUE(joiner->destroyPending());
+    world.FlushDestroyed();
+    EXPECT_TRUE(keptRef);
+    EXPECT_TRUE(grandRef);
+    EXPECT_FALSE(doomedRef);
+    EXPECT_FALSE(joinerRef);
+}
+
 TEST_F(LifecycleTest, HandleStaysValidUntilTheFlush) {
     engine::GameObject* go = world.CreateObject("X");
     engine::Ref<engine::GameObject> handle(go);
@@ -217,9 +243,9 @@ TEST_F(LifecycleTest, BeforeUpdatePassRunsAfterThePhysicsStepsAndBeforeTheUpdate
     world.GetSystem<Pass>().toShow = view;
     g_events.clear();
     world.Tick(0.02, 0);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"system.FixedStep", "system.BeforeUpdate", "view.Awake",
-                                                  "view.OnEnable", "view.Start", "view.Update",
-                                                  "view.LateUpdate"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"system.FixedStep", "system.BeforeUpdate", "view.Awake",
+                                        "view.OnEnable", "view.Start", "view.Update", "view.LateUpdate"}));
 }
 
 }  // namespace

@@ -192,9 +192,11 @@ ObjectJson GlassPane(const std::string& name, float y) {
     root.Pos(0, y, T::FlightZ)
         .Add({{"type", "Glass"}, {"FragBase", Ref("FragBase")}, {"WholeBase", Ref("WholeBase")}});
     ObjectJson whole("WholeBase");
+    // A trigger: the flying bird smashes through the pane (its gentle shatter) instead of stopping
+    // dead under it, which would leave it nothing to peck in a crumbling level.
     whole.Scale(kW, T::GlassThickness, T::GlassDepth)
         .Add(Mesh("Box", glass))
-        .Add(Box())
+        .Add(Box(glm::vec3(1.0f), true))
         .Add({{"type", "GlassCube"}, {"glass", Ref("")}})
         .Child(ObjectJson("Rim")
                    .Pos(0, 0, -0.5f)

@@ -1,0 +1,264 @@
+#include "app/bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/Input.h"
+#include "engine/io/Screen.h"
+#include "engine/io/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "game/core/GameData.h"
+#include "game/level/LevelHooks.h"
+#include "game/level/PhysicsTuning.h"
+#include "game/ui/UIManager.h"
+
+namespace peckish::bot {
+
+namespace {
+
+constexpr float kStep = engine::Time::fixedDeltaTime;
+// The rise of the strongest launch, a little short of the real one so that a plan never relies on
+// the last few tenths.
+const float kFullRise = RiseOf(100.0f) - 0.5f;
+
+uint32_t WallMask() {
+    const engine::Layers& layers = engine::Layers::Project();
+    uint32_t mask = 0;
+    for (const char* name : {"Wood", "Stone", "DeadZone", "PowerZone", "Crate"}) {
+        int layer = layers.NameToLayer(name);
+        if (layer >= 0) mask |= 1u << layer;
+    }
+    return mask;
+}
+
+int WoodLayer() {
+    return engine::Layers::Project().NameToLayer("Wood");
+}
+
+// What the beak would meet from `at`, looking into the wall.
+int LayerAt(const glm::vec3& at) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(at, {0, 0, 1}, hit, engine::Physics::Infinity, WallMask())) return -1;
+    return hit.collider ? hit.collider->gameObject()->layer() : -1;
+}
+
+}  // namespace
+
+float RiseOf(float speed) {
+    // Stepped as the physics steps the bird: the drag's division, then gravity, then the move.
+    float v = speed;
+    float y = 0;
+    const float g = PhysicsTuning::GravityY;
+    const float drag = PhysicsTuning::BallDrag;
+    for (int i = 0; i < 10000 && v > 0; ++i) {
+        v = v / (1 + drag * kStep) + g * kStep;
+        if (v > 0) y += v * kStep;
+    }
+    return y;
+}
+
+float SpeedForRise(float height) {
+    float lo = 0, hi = 400;
+    for (int i = 0; i < 40; ++i) {
+        float mid = (lo + hi) / 2;
+        (RiseOf(mid) < height ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+std::vector<WallBand> Bot::LookAtWall(const glm::vec3& bird, float from, float to, float step) {
+    std::vector<WallBand> bands;
+    for (float y = from; y <= to; y += step) {
+        int layer = LayerAt({bird.x, y, bird.z});
+        if (bands.empty() || bands.back().layer != layer) {
+            bands.push_back({y, y + step, layer});
+        } else {
+            bands.back().top = y + step;
+        }
+    }
+    return bands;
+}
+
+float Bot::CeilingAbove(const glm::vec3& bird, float distance) {
+    // Solid pieces across the flight plane (glass panes) are on the default layer; coins, rings and
+    // the end point are triggers.
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(bird, {0, 1, 0}, hit, distance, 1u << engine::Layers::Default,
+                                  engine::QueryTriggerInteraction::Ignore))
+        return 1e9f;
+    return hit.point.y;
+}
+
+Bot::Bot(uint64_t seed) : m_random(seed, 0x62'6f'74) {}
+
+void Bot::BeforeFrame() {
+    if (m_gesture != Gesture::None) {
+        StepGesture();
+        return;
+    }
+    if (overlay) {
+        const engine::platform::AdOverlay ad = overlay();
+        if (ad.showing()) {
+            if (ad.countdownEnded && !ad.closePending) Tap(ad.closeButton.center());
+            return;
+        }
+    }
+    LevelPlayer* player = LevelHooks::Player();
+    if (!player) return;
+    const BallState state = player->GetBallState();
+    if (static_cast<int>(state) != m_lastState) {
+        m_lastState = static_cast<int>(state);
+        // The recoil of a fresh hold and a new level's first frames settle before the next launch.
+        m_settleFrames =
+            state == BallState::BallState_AddForce || state == BallState::BallState_Start ? 6 : 0;
+    }
+    if (m_settleFrames > 0) {
+        --m_settleFrames;
+        return;
+    }
+    engine::Rigidbody* body = player->GetBallBody();
+    const glm::vec3 bird = player->GetBallPosition();
+    switch (state) {
+        case BallState::BallState_Start:
+        case BallState::BallState_AddForce:
+            PlanLaunch(bird);
+            break;
+        case BallState::BallState_Run:
+            Fly(bird, body ? body->velocity() : glm::vec3(0.0f));
+            break;
+        case BallState::BallState_GetBonus:
+            Tap({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.45f});
+            break;
+        case BallState::BallState_Dead:
+            if (restartOnFail) TapFailRestart();
+            break;
+        default:
+            break;
+    }
+}
+
+void Bot::PlanLaunch(const glm::vec3& bird) {
+    const GameData* data = GameData::Instance();
+    if (!data) return;
+    float apex = bird.y + kFullRise;  // aim: the top of the flight
+    const float endY = data->EndRingRoot ? data->EndRingRoot->transform()->position().y : 1e9f;
+    // A pane across the way stops the bird where it shatters: aim below it.
+    const float ceiling = CeilingAbove(bird, kFullRise + 1.0f);
+    const float reach = std::min(bird.y + kFullRise, ceiling - PhysicsTuning::BallRadius - 0.2f);
+    if (endY + 0.5f > reach) {
+        // The highest wood within reach; the top of the flight a little below its upper edge, by a
+        // margin that varies from attempt to attempt.
+        const int wood = WoodLayer();
+        std::vector<WallBand> bands = LookAtWall(bird, bird.y + 1.0f, reach);
+        const WallBand* target = nullptr;
+        for (const WallBand& b : bands) {
+            if (b.layer == wood && b.top - b.bottom >= 0.3f) target = &b;
+        }
+        if (target) {
+            float margin = m_random.Range(0.15f, std::max(0.2f, (target->top - target->bottom) * 0.5f));
+            apex = std::max(target->bottom + 0.15f, target->top - margin);
+        }
+        // With no wood before the pane, a full launch shatters it and the fall finds wood again.
+    }
+    float speed = std::clamp(SpeedForRise(apex - bird.y), data->MinForce + 1.0f, data->MaxForce);
+    float multi = data->ForceMulti > 0 ? data->ForceMulti : 1.0f;
+    m_dragPixels = std::ceil(speed / multi) + 0.5f;
+    m_pressAt = {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.45f};
+    m_holdFrames = m_random.Range(2, 7);
+    m_gesture = Gesture::Drag;
+    m_gestureFrame = 0;
+    ++m_launches;
+    StepGesture();
+}
+
+void Bot::Fly(const glm::vec3& bird, const glm::vec3& velocity) {
+    const GameData* data = GameData::Instance();
+    const float vy = velocity.y;
+    const float top = vy > 0 ? bird.y + RiseOf(vy) : bird.y;
+    const float endY = data && data->EndRingRoot ? data->EndRingRoot->transform()->position().y : 1e9f;
+    if (top > endY + 0.3f) return;                   // the end point is on the way: fly into it
+    const glm::vec3 next = bird + velocity * kStep;  // where the beak will be when the tap lands
+    const int wood = WoodLayer();
+    if (LayerAt(next) != wood) return;
+    bool peck = vy <= 0.5f;  // falling or at the top: any wood holds
+    if (!peck) {
+        // Rising through wood: peck here only if no higher wood is within the rest of the rise, and
+        // then late, near the top of the rise or the upper edge of this block.
+        std::vector<WallBand> above = LookAtWall(bird, next.y, top, 0.1f);
+        float bandTop = next.y;
+        bool higherWood = false;
+        for (size_t i = 0; i < above.size(); ++i) {
+            if (i == 0 && above[i].layer == wood) {
+                bandTop = above[i].top;
+            } else if (above[i].layer == wood && above[i].top - above[i].bottom >= 0.3f) {
+                higherWood = true;
+            }
+        }
+        peck = !higherWood && (vy < 3.0f || next.y + vy * 2 * kStep > bandTop - 0.1f);
+    }
+    if (peck) {
+        ++m_pecks;
+        Tap({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.45f});
+    }
+}
+
+void Bot::Tap(glm::vec2 at) {
+    m_pressAt = at;
+    m_gesture = Gesture::Tap;
+    m_gestureFrame = 0;
+    StepGesture();
+}
+
+void Bot::StepGesture() {
+    using Type = engine::InputEvent::Type;
+    const int f = m_gestureFrame++;
+    auto queue = [](Type type, glm::vec2 at) {
+        engine::InputEvent e;
+        e.type = type;
+        e.position = at;
+        engine::Input::Queue(e);
+    };
+    if (m_gesture == Gesture::Tap) {
+        if (f == 0) {
+            queue(Type::Press, m_pressAt);
+        } else {
+            queue(Type::Release, m_pressAt);
+            m_gesture = Gesture::None;
+        }
+        return;
+    }
+    // A drag: press, two moves down, a hold, then the release where the finger stands.
+    const glm::vec2 end = m_pressAt - glm::vec2(0, m_dragPixels);
+    if (f == 0) {
+        queue(Type::Press, m_pressAt);
+    } else if (f == 1) {
+        queue(Type::Move, (m_pressAt + end) * 0.5f);
+    } else if (f == 2) {
+        queue(Type::Move, end);
+    } else if (f >= 2 + m_holdFrames) {
+        queue(Type::Release, end);
+        m_gesture = Gesture::None;
+        m_settleFrames = 2;
+    }
+}
+
+bool Bot::TapFailRestart() {
+    engine::GameObject* view = UIManager::Instance().GetView("FailUI");
+    if (!view || !view->activeInHierarchy() || !UIManager::Instance().IsTheUIShowing("FailUI")) return false;
+    engine::Transform* button = view->transform()->Find("Restart");
+    auto* rect = button ? button->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return false;
+    engine::Rect r = engine::RectTransformUtility::ScreenRect(*rect);
+    if (r.width <= 0 || r.height <= 0) return false;
+    Tap({r.x + r.width / 2, r.y + r.height / 2});
+    m_settleFrames = 30;
+    return true;
+}
+
+}  // namespace peckish::bot
