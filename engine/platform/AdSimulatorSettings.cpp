@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "engine/io/Resources.h"
@@ -69,8 +70,10 @@ const std::vector<Key>& AllKeys() {
          }},
         {"rewardAmount",
          [](AdSimulatorSettings& s, const nlohmann::json& v, std::string* error) {
-             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) {
-                 if (error) *error = "expected a number of 0 or more";
+             // The amount is a float: a number past its range would read as an infinity.
+             if (!v.is_number() ||
+                 !(v.get<double>() >= 0 && v.get<double>() <= std::numeric_limits<float>::max())) {
+                 if (error) *error = "expected a number of 0 or more, up to a float's range";
                  return false;
              }
              s.rewardAmount = v.get<float>();

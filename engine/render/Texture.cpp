@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Log.h"
@@ -87,7 +88,9 @@ void ReadSpriteInfo(const std::filesystem::path& picture, glm::vec4* border, glm
     if (!numbers("border", &b.x, 4)) return bad("\"border\" must be four numbers: left, bottom, right, top");
     if (!numbers("pivot", &p.x, 2)) return bad("\"pivot\" must be two numbers");
     if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-        if (!it->is_number() || !(it->get<float>() > 0))
+        // Past a float's range it would read as infinitely many pixels per unit.
+        if (!it->is_number() ||
+            !(it->get<double>() > 0 && it->get<double>() <= std::numeric_limits<float>::max()))
             return bad("\"pixelsPerUnit\" must be a positive number");
         u = it->get<float>();
     }

@@ -17,7 +17,7 @@ void ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx
     for (int i = 0; i < count; ++i) {
         if (!j[i].is_number())
             ThrowLoadError(ctx, "expected an array of " + std::to_string(count) + " numbers");
-        out[i] = j[i].get<float>();
+        ReadValue(j[i], out[i], ctx);
     }
 }
 

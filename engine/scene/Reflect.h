@@ -9,9 +9,11 @@
 // AssetRef<T> (a resource path), std::vector of any of them, and records with Fields.
 // A component may also define `void AfterFieldsLoaded()`, run after its fields were loaded or copied.
 
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -146,7 +148,11 @@ void ReadValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) ThrowLoadError(ctx, "expected a number");
-        out = j.get<T>();
+        // A number past the type's range would read as an infinity (that a dump cannot write back).
+        const double v = j.get<double>();
+        if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max())))
+            ThrowLoadError(ctx, "number out of range");
+        out = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) ThrowLoadError(ctx, "expected a string");
         out = j.get<std::string>();

@@ -60,6 +60,8 @@ TEST(AdSimulatorSettings, ABadSettingChangesNothing) {
         {R"({"consentAnswer": "maybe"})", "\"consentAnswer\""},
         {R"({"headless": 1})", "\"headless\": expected true or false"},
         {R"({"rewardLabel": 3})", "\"rewardLabel\""},
+        // Past a float's range: it would read as an infinite reward.
+        {R"({"rewardAmount": 1e39})", "\"rewardAmount\": expected a number of 0 or more"},
         {R"([1, 2])", "expected a JSON object"},
         {R"({"fillRate": )", "expected a JSON object"},
     };

@@ -85,6 +85,9 @@ TEST_F(ImageTest, TextureAndSpriteLoadFromPngWithSlicingData) {
     ASSERT_TRUE(picture.SavePng(dir.path() / "Sprites" / "Plain.png", &error));
     ASSERT_TRUE(picture.SavePng(dir.path() / "Sprites" / "Damaged.png", &error));
     std::ofstream(dir.path() / "Sprites" / "Damaged.sprite.json") << R"({"border": [4, 3]})";
+    ASSERT_TRUE(picture.SavePng(dir.path() / "Sprites" / "Huge.png", &error));
+    std::ofstream(dir.path() / "Sprites" / "Huge.sprite.json")
+        << R"({"border": [4, 3, 2, 1], "pixelsPerUnit": 1e39})";
 
     auto texture = engine::Resources::Load<engine::Texture>("Sprites/Panel");
     ASSERT_TRUE(texture);
@@ -105,6 +108,11 @@ TEST_F(ImageTest, TextureAndSpriteLoadFromPngWithSlicingData) {
     auto damaged = engine::Resources::Load<engine::Sprite>("Sprites/Damaged");
     ASSERT_TRUE(damaged);
     EXPECT_FALSE(damaged->hasBorder());
+    // So is one whose pixels per unit lie past a float's range.
+    auto huge = engine::Resources::Load<engine::Sprite>("Sprites/Huge");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->pixelsPerUnit(), 100);
+    EXPECT_FALSE(huge->hasBorder());
     EXPECT_FALSE(engine::Resources::Load<engine::Sprite>("Sprites/Missing"));
 }
 

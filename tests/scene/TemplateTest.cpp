@@ -133,6 +133,10 @@ TEST_F(TemplateTest, MalformedFilesFailWholeWithFileAndJsonPath) {
         {R"({"name": "X", "components": [{"type": "Holder", "prefab": "../etc/passwd"}]})",
          "refused resource path"},
         {R"({"name": "X", "position": [1, 2]})", "/position: expected an array of 3 numbers"},
+        // Numbers past a float's range would read as infinities.
+        {R"({"name": "X", "position": [0, 3.5e38, 0]})", "/position: number out of range"},
+        {R"({"name": "X", "components": [{"type": "Holder", "speed": -1e39}]})",
+         "/components/0/speed: number out of range"},
         {R"({"name": "X", )", "not valid JSON"},
     };
     for (const Case& c : cases) {
