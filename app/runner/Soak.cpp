@@ -18,6 +18,7 @@
 #include "game/player/PlayerControll.h"
 #include "game/progress/PlayerData.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace peckish::app {
 
@@ -82,7 +83,13 @@ int GameRunner::RunSoak() {
             }
             size_t scenery = data && data->BGRoot ? SubtreeCount(data->BGRoot->transform()) : 0;
             size_t pool = sound ? SubtreeCount(sound->transform()) : 0;
-            outside.push_back({f, m_world->objectCount() - level - scenery - pool});
+            // A screen's view, once loaded, stays loaded (hidden) for the next time it shows.
+            size_t views = 0;
+            for (const char* name : {"MainUI", "FailUI", "SettingUI", "SkinUI", "StoreUI"}) {
+                if (const engine::GameObject* view = UIManager::Instance().GetView(name))
+                    views += SubtreeCount(view->transform());
+            }
+            outside.push_back({f, m_world->objectCount() - level - scenery - pool - views});
             const int number = PlayerData::Instance() ? PlayerData::Instance()->CurrentEnterLv() : 0;
             auto [it, fresh] = levelObjects.emplace(number, level);
             if (!fresh && it->second != level) {
@@ -115,7 +122,8 @@ int GameRunner::RunSoak() {
     }
     if (haveBaseline) {
         std::printf(
-            "objects outside the level, the scenery and the sound pool at each level start: %zu at minute "
+            "objects outside the level, the scenery, the sound pool and the screens at each level start: %zu "
+            "at minute "
             "%.1f, %zu at the end, %zu at most\n",
             baseline, static_cast<double>(referenceFrame) / static_cast<double>(framesPerMinute), last, most);
         ok = ok && most == baseline;
