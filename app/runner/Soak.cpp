@@ -12,9 +12,11 @@
 #include "app/runner/GameRunner.h"
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
+#include "engine/io/MemoryStats.h"
 #include "engine/io/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/core/GameData.h"
+#include "game/level/LevelMaker.h"
 #include "game/player/PlayerControll.h"
 #include "game/progress/PlayerData.h"
 #include "game/services/SoundManager.h"
@@ -52,6 +54,7 @@ int GameRunner::RunSoak() {
     // Memory is compared with its size once the game has warmed up: minute 5, or halfway in a short run.
     const int64_t referenceFrame = std::min<int64_t>(5 * framesPerMinute, m_options.frames / 2);
     double referenceMb = 0;
+    size_t referenceHeap = 0;
     int levelsStarted = 0;
     // Objects outside the level and the sound pool, taken a frame after each level start (when the
     // old level's objects are gone): they must not grow from one level to the next.
@@ -91,16 +94,25 @@ int GameRunner::RunSoak() {
             }
             outside.push_back({f, m_world->objectCount() - level - scenery - pool - views});
             const int number = PlayerData::Instance() ? PlayerData::Instance()->CurrentEnterLv() : 0;
-            auto [it, fresh] = levelObjects.emplace(number, level);
+            // Past the last level of the index a number draws a random level: only the index's own
+            // levels are compared with their first build.
+            const LevelMaker* maker = LevelMaker::Instance();
+            const bool indexed = maker && number >= 1 && number <= maker->MaxLevelIndex;
+            auto [it, fresh] =
+                indexed ? levelObjects.emplace(number, level) : std::make_pair(levelObjects.end(), true);
             if (!fresh && it->second != level) {
                 std::printf("level %d had %zu objects when first built and %zu when built again\n", number,
                             it->second, level);
                 levelsGrew = true;
             }
         }
-        if (f + 1 == referenceFrame) referenceMb = ResidentMegabytes();
+        if (f + 1 == referenceFrame) {
+            referenceMb = ResidentMegabytes();
+            referenceHeap = engine::ReadMemoryStats().allocated;
+        }
     }
     const double endMb = ResidentMegabytes();
+    const size_t endHeap = engine::ReadMemoryStats().allocated;
     engine::Log::RemoveHandler(handler);
     m_bot.reset();
     Shutdown();
@@ -133,6 +145,8 @@ int GameRunner::RunSoak() {
     std::printf("resident size: %.1f MB after %.1f minutes, %.1f MB at the end (%+.1f %%)\n", referenceMb,
                 static_cast<double>(referenceFrame) / static_cast<double>(framesPerMinute), endMb,
                 growth * 100);
+    std::printf("heap in use: %.1f MB then, %.1f MB at the end\n",
+                static_cast<double>(referenceHeap) / 1048576.0, static_cast<double>(endHeap) / 1048576.0);
     ok = ok && growth <= 0.05;
     std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
     return ok ? 0 : 1;
