@@ -301,6 +301,7 @@ int GameRunner::RunScreenshot() {
     shot.beforeFrame = [this](int frame) {
         // Before frame N + 1 the world stands as frame N left it.
         if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
+        if (m_bot) m_bot->BeforeFrame();
         ApplyScriptEvents(frame + 1);
     };
     std::string error;
