@@ -107,6 +107,8 @@ bool Image::SavePng(const std::filesystem::path& file, std::string* error) const
     }
     std::vector<uint8_t> topFirst(m_pixels);
     FlipRows(topFirst.data(), m_width, m_height, m_channels);
+    // Light compression: a screenshot is written in a fifth of the time for files a little larger.
+    stbi_write_png_compression_level = 2;
     if (!stbi_write_png(file.c_str(), m_width, m_height, m_channels, topFirst.data(), m_width * m_channels)) {
         if (error) *error = "cannot write " + file.string();
         return false;
