@@ -13,6 +13,7 @@
 
 #include "engine/io/PreferenceStore.h"
 #include "tests/support/ContentOverlay.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish {
@@ -20,23 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int status = -1;
-    std::string log;  // what the game printed on its standard error
-};
-
-GameRun Start(const std::string& args) {
-    std::string cmd =
-        std::string(PECKISH_BINARY_DIR) + "/app/peckish --headless --frames 60 " + args + " 2>&1 >/dev/null";
-    GameRun run;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        run.log.append(buffer, n);
-    int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// A short headless start on the data the test prepared.
+test::ProgramRun Start(const std::string& args) {
+    return test::RunPeckish("--headless --frames 60 " + args);
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -52,9 +39,9 @@ TEST(DamagedDataTest, AStoreThatIsNotADatabaseIsMovedAsideWholeAndTheGameStartsA
     fs::create_directories(data);
     const std::string garbage(3000, '\x5a');
     std::ofstream(data / "prefs.sqlite", std::ios::binary) << garbage;
-    GameRun run = Start("--data " + data.string());
+    test::ProgramRun run = Start("--data " + data.string());
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.log.find("is damaged"), std::string::npos) << run.log;
+    EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
     int aside = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(data)) {
         if (e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) {
@@ -69,9 +56,9 @@ TEST(DamagedDataTest, AnUnreadableCollectTableIsKeptAsideAndTheRestOfTheStoreSta
     test::TempDir dir;
     std::ofstream(dir.file("prefs.json"))
         << R"({"CollectStatusTable": "{not json", "Coin": 77, "unlockLevel": 3})";
-    GameRun run = Start("--data " + dir.file("data") + " --prefs " + dir.file("prefs.json"));
+    test::ProgramRun run = Start("--data " + dir.file("data") + " --prefs " + dir.file("prefs.json"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.log.find("\"CollectStatusTable\" cannot be read"), std::string::npos) << run.log;
+    EXPECT_NE(run.err.find("\"CollectStatusTable\" cannot be read"), std::string::npos) << run.err;
     engine::PreferenceStore store;
     ASSERT_TRUE(store.Open(dir.file("data")));
     EXPECT_EQ(store.GetString("CollectStatusTable.corrupt", ""), "{not json");
@@ -98,10 +85,10 @@ TEST(DamagedDataTest, ADamagedLevelRecordOrTemplateIsNamedAndTheSavedLevelAndCoi
         test::ContentOverlay content(PECKISH_CONTENT_ROOT);
         content.Write(c.file, c.text);
         std::ofstream(dir.file("prefs.json")) << "{\"unlockLevel\": " << c.level << ", \"Coin\": 55}";
-        GameRun run = Start("--content " + content.root().string() + " --data " + dir.file("data") +
-                            " --prefs " + dir.file("prefs.json"));
+        test::ProgramRun run = Start("--content " + content.root().string() + " --data " + dir.file("data") +
+                                     " --prefs " + dir.file("prefs.json"));
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.log.find(c.error), std::string::npos) << run.log;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         engine::PreferenceStore store;
         ASSERT_TRUE(store.Open(dir.file("data")));
         EXPECT_EQ(store.GetInt("unlockLevel", -1), c.level);

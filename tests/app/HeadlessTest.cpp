@@ -12,28 +12,11 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/render/Image.h"
 #include "tests/support/ContentOverlay.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
-
-RunResult Peckish(const std::string& args) {
-    std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
-    RunResult run;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        run.err.append(buffer, n);
-    int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -48,8 +31,8 @@ TEST(HeadlessTest, SameFlagsAndScriptGiveTheSameTraceByteForByte) {
         << "# a drag and a release\n1 press 270 480\n2 move 270 400\n"
            "30 release 270 300\n40 key A\n50 text \"hi\"\n60 pause\n61 resume\n70 key Escape\n";
     std::string common = "--headless --frames 600 --script " + dir.file("s.txt") + " --trace ";
-    ASSERT_EQ(Peckish(common + dir.file("t1")).status, 0);
-    ASSERT_EQ(Peckish(common + dir.file("t2")).status, 0);
+    ASSERT_EQ(test::RunPeckish(common + dir.file("t1")).status, 0);
+    ASSERT_EQ(test::RunPeckish(common + dir.file("t2")).status, 0);
     std::string t1 = ReadAll(dir.file("t1"));
     EXPECT_EQ(t1, ReadAll(dir.file("t2")));
     EXPECT_NE(t1.find(R"({"frame":1,"event":"input","type":"press","x":270.0,"y":480.0})"),
@@ -64,8 +47,8 @@ TEST(HeadlessTest, TheGameStartsOnTheSavedLevelAndADragAndReleaseLaunchesTheBird
     test::TempDir dir;
     std::ofstream(dir.file("prefs.json")) << R"({"unlockLevel": 3})";
     std::ofstream(dir.file("s.txt")) << "60 press 270 480\n70 move 270 300\n90 release 270 300\n";
-    RunResult run = Peckish("--headless --frames 200 --prefs " + dir.file("prefs.json") + " --script " +
-                            dir.file("s.txt") + " --trace " + dir.file("t"));
+    test::ProgramRun run = test::RunPeckish("--headless --frames 200 --prefs " + dir.file("prefs.json") +
+                                            " --script " + dir.file("s.txt") + " --trace " + dir.file("t"));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string trace = ReadAll(dir.file("t"));
     const size_t hud = trace.find(R"({"frame":1,"event":"screen shown","name":"MainUI"})");
@@ -85,7 +68,7 @@ TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
     std::ofstream(data.file("prefs.json")) << R"({"Coin": 12})";
     std::string args = "--headless --frames 600 --content " + content.root().string() + " --data " +
                        data.path().string() + " --prefs " + data.file("prefs.json");
-    RunResult run = Peckish(args);
+    test::ProgramRun run = test::RunPeckish(args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("start-up stopped: Config/ConstStringDataCN"), std::string::npos) << run.err;
     // What was stored before stays as it was: the coins, and no first-open mark.
@@ -97,8 +80,8 @@ TEST(HeadlessTest, ADamagedConfigTableStopsTheGameWithStatusOne) {
 
     // In the window the message stays up over the scene until the player closes it.
     const std::string png = data.file("stopped.png");
-    run = Peckish("--frames 5 --content " + content.root().string() + " --data " + data.path().string() +
-                  " --screenshot " + png);
+    run = test::RunPeckish("--frames 5 --content " + content.root().string() + " --data " +
+                           data.path().string() + " --screenshot " + png);
     EXPECT_EQ(run.status, 1);
     std::string error;
     std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
@@ -128,7 +111,7 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
     };
     for (const Case& c : cases) {
-        RunResult run = Peckish(c.args);
+        test::ProgramRun run = test::RunPeckish(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.expect), std::string::npos) << c.args << "\n" << run.err;
     }
@@ -137,19 +120,19 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
 TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     test::TempDir dir;
     std::string png = dir.file("shot.png");
-    RunResult run = Peckish("--scene Scenes/RenderDemo --frames 5 --screenshot " + png);
+    test::ProgramRun run = test::RunPeckish("--scene Scenes/RenderDemo --frames 5 --screenshot " + png);
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream in(png, std::ios::binary);
     char magic[8] = {};
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_EQ(Peckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+    EXPECT_EQ(test::RunPeckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
 }
 
 TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {
     test::TempDir dir;
     std::string png = dir.file("ad.png");
-    RunResult run = Peckish("--scene Scenes/AdDemo --frames 240 --screenshot " + png);
+    test::ProgramRun run = test::RunPeckish("--scene Scenes/AdDemo --frames 240 --screenshot " + png);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string error;
     std::optional<engine::Image> image = engine::Image::LoadFile(png, &error);
@@ -168,9 +151,10 @@ TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {
 TEST(ScreenshotTest, TheScreenDemoShowsItsTextsInTheLanguageOfTheFlag) {
     test::TempDir dir;
     std::string english = dir.file("en.png"), chinese = dir.file("cn.png");
-    RunResult run = Peckish("--scene Scenes/ScreenDemo --frames 60 --screenshot " + english);
+    test::ProgramRun run = test::RunPeckish("--scene Scenes/ScreenDemo --frames 60 --screenshot " + english);
     ASSERT_EQ(run.status, 0) << run.err;
-    run = Peckish("--scene Scenes/ScreenDemo --frames 60 --language chinese --screenshot " + chinese);
+    run =
+        test::RunPeckish("--scene Scenes/ScreenDemo --frames 60 --language chinese --screenshot " + chinese);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string error;
     std::optional<engine::Image> a = engine::Image::LoadFile(english, &error);

@@ -12,22 +12,16 @@
 
 #include "app/runner/Options.h"
 #include "engine/render/Image.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
 namespace {
 
 int RunPeckish(const std::string& args, std::string* err = nullptr) {
-    std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    std::string out;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    int status = pclose(p);
-    if (err) *err = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test::ProgramRun run = test::RunPeckish(args);
+    if (err) *err = run.err;
+    return run.status;
 }
 
 std::vector<nlohmann::json> Lines(const std::string& path, const std::string& event) {

@@ -9,20 +9,16 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::app {
 namespace {
 
 int RunPeckish(const std::string& args, std::string* err) {
-    const std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        err->append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test::ProgramRun run = test::RunPeckish(args);
+    *err += run.err;
+    return run.status;
 }
 
 std::optional<engine::Image> Shot(const std::string& screen, const test::TempDir& dir) {

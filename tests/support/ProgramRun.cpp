@@ -1,0 +1,23 @@
+#include "tests/support/ProgramRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace peckish::test {
+
+ProgramRun RunPeckish(const std::string& args) {
+    const std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
+    ProgramRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        run.err.append(buffer, n);
+    const int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace peckish::test

@@ -1,0 +1,16 @@
+#pragma once
+// Runs the game program, as built, from a process test.
+
+#include <string>
+
+namespace peckish::test {
+
+struct ProgramRun {
+    int status = -1;  // the exit status; -1 when the program did not exit on its own
+    std::string err;  // what it printed on its standard error
+};
+
+// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped.
+ProgramRun RunPeckish(const std::string& args);
+
+}  // namespace peckish::test
