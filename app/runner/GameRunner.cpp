@@ -123,7 +123,10 @@ bool GameRunner::Setup(std::string* error) {
         if (!ApplyScriptSettings(&scriptError)) return fail(scriptError);
         if (m_script->hasClockOrScreen() && !m_options.headless)
             return fail(m_options.script + ": time and screen lines apply to headless runs (--replay)");
-        if (!m_options.replay.empty() && !m_options.Given("frames")) m_options.frames = m_script->lastFrame();
+        // A replay runs as long as its record (or stops earlier with --frames).
+        if (!m_options.replay.empty() &&
+            (!m_options.Given("frames") || m_options.frames > m_script->lastFrame()))
+            m_options.frames = m_script->lastFrame();
     }
     int64_t start = 0;
     int offset = 0;

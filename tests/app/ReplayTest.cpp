@@ -69,6 +69,26 @@ TEST(ReplayTest, AHeadlessBotRunFromASeededStoreReplaysExactly) {
     EXPECT_NE(StoreOf(dir.file("replayed")).find("\"Coin\":"), std::string::npos);
 }
 
+TEST(ReplayTest, AnAdOverlayThatTookTheTapsReplaysExactly) {
+    test::TempDir dir;
+    // The window's overlays wait for their close button (on the window's 540 x 960): nobody plays for 45 s,
+    // the idle interstitial shows, and taps on its close button (the first ones land before its countdown
+    // ends) close it.
+    std::ofstream script(dir.file("s.txt"));
+    script << "ads headless false\n1 screen 540 960 210\n";
+    for (int frame = 2800; frame < 3400; frame += 40)
+        script << frame << " press 499 919\n" << frame + 2 << " release 499 919\n";
+    script.close();
+    test::ProgramRun run = test::RunPeckish("--headless --frames 3600 --script " + dir.file("s.txt") +
+                                            " --data " + dir.file("recorded") + " --trace " +
+                                            dir.file("recorded.jsonl") + " --record " + dir.file("run.rec"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = ReadAll(dir.file("recorded.jsonl"));
+    EXPECT_NE(trace.find("InterstitialShownEvent"), std::string::npos);
+    EXPECT_NE(trace.find("InterstitialDismissedEvent"), std::string::npos);
+    ExpectSameRun(dir, dir.file("recorded"));
+}
+
 TEST(ReplayTest, AScriptedWindowSessionReplaysHeadlessExactly) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;
