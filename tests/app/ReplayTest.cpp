@@ -43,6 +43,8 @@ void ExpectSameRun(const test::TempDir& dir, const std::string& recorded) {
     ASSERT_FALSE(original.empty());
     EXPECT_TRUE(original == ReadAll(dir.file("replayed.jsonl"))) << "the traces differ";
     EXPECT_EQ(StoreOf(recorded), StoreOf(dir.file("replayed")));
+    // The analytics file, with its wall-clock times, too (both folders were new).
+    EXPECT_EQ(ReadAll(recorded + "/analytics.jsonl"), ReadAll(dir.file("replayed") + "/analytics.jsonl"));
 }
 
 TEST(ReplayTest, AHeadlessBotRunFromASeededStoreReplaysExactly) {
