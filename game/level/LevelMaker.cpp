@@ -122,6 +122,8 @@ void LevelMaker::MakeLevelByConfig(const std::string& path) {
     }
     std::string error;
     std::optional<LevelConfig> config = LevelConfig::Parse(bytes->text(), resource, &error);
+    // A record serves one build: the cache lets it go rather than keep every level played.
+    engine::Resources::Unload(resource, engine::AssetKind::Bytes);
     if (!config) {
         engine::Log::Error("malformed level record " + error);
         return;
@@ -331,6 +333,8 @@ void LevelMaker::MakeLevelByPrefab(const std::string& path) {
     if (!root) return;
     const std::string resource = std::string(PrefabPath) + path;
     std::shared_ptr<engine::Template> source = engine::Resources::Load<engine::Template>(resource);
+    // Like a record, a whole-level template serves one build; the clone does not need its source.
+    engine::Resources::Unload(resource, engine::AssetKind::Template);
     if (!source || !source->root()) {
         ResourceManager::LogMissing(resource);
         return;
