@@ -5,6 +5,7 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/io/Log.h"
+#include "engine/io/MemoryStats.h"
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
@@ -104,6 +105,18 @@ void LevelMaker::MakeLevel(int LevelIndex) {
     }
     currentLevelInfo.LevelID = static_cast<uint32_t>(LevelIndex);
     currentLevelInfo.LevelBonusGoldNum = static_cast<int32_t>(row->Gold);
+    if (!m_returnPending) {
+        m_returnPending = true;
+        StartCoroutine(ReturnFreedMemory());
+    }
+}
+
+engine::Routine LevelMaker::ReturnFreedMemory() {
+    // The level this build replaced is destroyed at the end of the build's frame; the allocator would
+    // keep the pages it freed resident.
+    co_await engine::WaitForNextFrame{};
+    m_returnPending = false;
+    engine::ReturnFreeMemory();
 }
 
 // ---- Levels from records -------------------------------------------------------------------------
