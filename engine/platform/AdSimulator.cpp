@@ -131,6 +131,7 @@ void AdSimulator::RunDue() {
 
 void AdSimulator::Record(std::string name, std::string adUnitId, std::string detail) {
     m_calls.push_back({std::move(name), std::move(adUnitId), std::move(detail)});
+    if (m_calls.size() > kRecentCalls) m_calls.pop_front();
 }
 
 // ---- Start-up ----

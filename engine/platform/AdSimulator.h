@@ -22,7 +22,9 @@
 // The clock Tick takes is the real-time clock (Time::realtimeAsDouble(), simulated from the frame
 // count in headless runs), so ads load and play on as the game's time scale changes.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,7 +42,7 @@ namespace engine::platform {
 
 enum class AdFormat { Banner, Interstitial, RewardedVideo };
 
-// One call the game made on the service (queries are not recorded).
+// One call the game made on the service (queries are not recorded; the latest calls are kept).
 struct AdSdkCall {
     std::string name;      // the method: "ShowBanner", "ShowRewardedVideo", ...
     std::string adUnitId;  // "" when the call has none
@@ -49,6 +51,8 @@ struct AdSdkCall {
 
 class AdSimulator : public AdMediation {
 public:
+    static constexpr size_t kRecentCalls = 256;  // calls kept for tests; older ones are dropped
+
     explicit AdSimulator(AdSimulatorSettings settings = {});
     ~AdSimulator() override;
     AdSimulator(const AdSimulator&) = delete;
@@ -87,7 +91,8 @@ public:
     // ---- Inspection ----
     // Changes apply from the next call or tick (the seed only at construction).
     AdSimulatorSettings& settings() { return m_settings; }
-    const std::vector<AdSdkCall>& calls() const { return m_calls; }
+    // The latest calls (at most kRecentCalls), oldest first.
+    const std::deque<AdSdkCall>& calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     bool paused() const { return m_paused; }
     bool locationSupport() const { return m_locationSupport; }
@@ -165,7 +170,7 @@ private:
     Random::Stream m_fill;
     std::map<std::string, Unit> m_units[3];  // by AdFormat
     std::vector<Pending> m_pending;
-    std::vector<AdSdkCall> m_calls;
+    std::deque<AdSdkCall> m_calls;
     AdSdkConfiguration m_configuration;
 
     uint64_t m_tick = 0;

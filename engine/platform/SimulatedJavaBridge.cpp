@@ -198,10 +198,15 @@ const SimulatedJavaBridge::Member* SimulatedJavaBridge::Match(const std::vector<
 }
 
 JavaResult SimulatedJavaBridge::Record(JavaCall call, const std::function<JavaResult()>& run) {
-    size_t index = m_calls.size();
+    // A member may call back into the bridge, which can drop this record before the run is over.
+    const uint64_t number = m_droppedCalls + m_calls.size();
     m_calls.push_back(std::move(call));
+    if (m_calls.size() > kRecentCalls) {
+        m_calls.pop_front();
+        ++m_droppedCalls;
+    }
     JavaResult result = m_available ? run() : JavaResult::Fail(kNoJava);
-    m_calls[index].error = result.error;
+    if (number >= m_droppedCalls) m_calls[number - m_droppedCalls].error = result.error;
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's Java bridge: a small table of simulated Java classes with the members the game
-// reaches, and a record of every call for tests.
+// reaches, and a record of the latest calls for tests.
 //
 // The classes:
 // - kPlayerClass, static field "currentActivity": the running activity (android.app.Activity);
@@ -18,7 +18,9 @@
 // Members are found by exact argument types, as on the phone: StartShock with (int, int) raises a
 // NoSuchMethodError. When Java is not available (the plain desktop profile) every call fails.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +55,7 @@ public:
     static constexpr const char* kStringClass = "java.lang.String";
     static constexpr const char* kVibratorClass = "VibratorActivity";
     static constexpr const char* kActionView = "android.intent.action.VIEW";
+    static constexpr size_t kRecentCalls = 256;  // calls kept for tests; older ones are dropped
 
     // A member's behaviour: `self` is the object (the new one for a constructor, null for statics).
     using Body = std::function<JavaResult(const JavaObject& self, const std::vector<JavaValue>& args)>;
@@ -84,8 +87,12 @@ public:
     void Tick(double now);
     const ViewShake& shake() const { return m_shake; }
 
-    const std::vector<JavaCall>& calls() const { return m_calls; }
-    void ClearCalls() { m_calls.clear(); }
+    // The latest calls (at most kRecentCalls), oldest first.
+    const std::deque<JavaCall>& calls() const { return m_calls; }
+    void ClearCalls() {
+        m_droppedCalls += m_calls.size();
+        m_calls.clear();
+    }
 
     JavaResult CallStatic(const std::string& className, const std::string& method,
                           const std::vector<JavaValue>& args) override;
@@ -115,7 +122,8 @@ private:
                                const std::vector<JavaValue>& args);
 
     std::map<std::string, ClassDef> m_classes;
-    std::vector<JavaCall> m_calls;
+    std::deque<JavaCall> m_calls;
+    uint64_t m_droppedCalls = 0;  // calls dropped from the front of m_calls so far
     ViewShake m_shake;
     JavaObject m_activity;
     JavaObject m_vibrator;

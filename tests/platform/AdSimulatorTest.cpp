@@ -644,6 +644,15 @@ TEST_F(AdSimulatorTest, RecordsTheCallsItReceives) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(AdSimulatorTest, KeepsOnlyTheLatestCalls) {
+    Started();
+    for (size_t i = 0; i < AdSimulator::kRecentCalls + 10; ++i)
+        sim->ShowBanner("unit" + std::to_string(i), true);
+    ASSERT_EQ(sim->calls().size(), AdSimulator::kRecentCalls);
+    EXPECT_EQ(sim->calls().front().adUnitId, "unit10");
+    EXPECT_EQ(sim->calls().back().adUnitId, "unit" + std::to_string(AdSimulator::kRecentCalls + 9));
+}
+
 TEST(AdMediationEvents, SubscribersMayLeaveWhileAnEventIsRaised) {
     AdMediationEvents events;
     std::vector<std::string> calls;

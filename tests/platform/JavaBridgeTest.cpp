@@ -161,6 +161,41 @@ TEST_F(JavaBridgeTest, AViewIntentForAWebAddressOpensTheBrowser) {
               (std::vector<std::string>{"xdg-open", "https://example.com/app?id=1&x=$(reboot)"}));
 }
 
+TEST_F(JavaBridgeTest, KeepsOnlyTheLatestCalls) {
+    // A member that calls back into the bridge: its own record is the older of the two.
+    bridge.DefineStaticMethod("com.example.Outer", "run", {},
+                              [](const JavaObject&, const std::vector<JavaValue>&) {
+                                  JavaClass("com.example.Missing").CallStatic("inner");
+                                  return JavaResult{};
+                              });
+    for (size_t i = 0; i < SimulatedJavaBridge::kRecentCalls + 10; ++i)
+        JavaClass("com.example.Missing").CallStatic("call" + std::to_string(i));
+    ASSERT_EQ(bridge.calls().size(), SimulatedJavaBridge::kRecentCalls);
+    EXPECT_EQ(bridge.calls().front().member, "call10");
+    EXPECT_EQ(bridge.calls().back().member, "call" + std::to_string(SimulatedJavaBridge::kRecentCalls + 9));
+
+    // The outer call is recorded when the bridge is full, and its inner call pushes out another.
+    EXPECT_TRUE(JavaClass("com.example.Outer").CallStatic("run").ok());
+    ASSERT_EQ(bridge.calls().size(), SimulatedJavaBridge::kRecentCalls);
+    const JavaCall& outer = bridge.calls()[bridge.calls().size() - 2];
+    EXPECT_EQ(outer.member, "run");
+    EXPECT_EQ(outer.error, "");
+    EXPECT_EQ(bridge.calls().back().member, "inner");
+    EXPECT_EQ(bridge.calls().back().error, "java.lang.ClassNotFoundException: com.example.Missing");
+
+    // Cleared from inside a member: the outer call's result has no record left to go to.
+    bridge.DefineStaticMethod("com.example.Outer", "clear", {},
+                              [this](const JavaObject&, const std::vector<JavaValue>&) {
+                                  bridge.ClearCalls();
+                                  JavaClass("com.example.Missing").CallStatic("after");
+                                  return JavaResult::Fail("java.lang.RuntimeException");
+                              });
+    JavaClass("com.example.Outer").CallStatic("clear");
+    ASSERT_EQ(bridge.calls().size(), 1u);
+    EXPECT_EQ(bridge.calls()[0].member, "after");
+    EXPECT_EQ(bridge.calls()[0].error, "java.lang.ClassNotFoundException: com.example.Missing");
+}
+
 TEST_F(JavaBridgeTest, TestsCanAddClasses) {
     bridge.DefineStaticMethod("com.example.Echo", "twice", {"long"},
                               [](const JavaObject&, const std::vector<JavaValue>& args) {
