@@ -219,6 +219,9 @@ GameObject* World::Instantiate(const GameObject& source, Transform* parent, bool
         raw->m_activeInHierarchy = false;
         map.Add(src, raw);
         map.Add(src->m_transform, raw->m_transform);
+        // Exactly as many as the source: a level clones hundreds of objects and keeps them a while.
+        raw->m_components.reserve(src->m_components.size());
+        raw->m_transform->m_children.reserve(src->m_transform->m_children.size());
         for (size_t i = 1; i < src->m_components.size(); ++i) {
             const Component* sc = src->m_components[i].get();
             const ComponentType* type = ComponentRegistry::Of(*sc);
