@@ -179,17 +179,29 @@ struct GlRenderDevice::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, slot.names[0]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (texture->isAlphaOnly()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width(), image.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         image.data());
+        const bool alphaOnly = texture->isAlphaOnly();
+        auto upload = [&](GLint level, const Image& pixels) {
+            glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(), pixels.height(),
+                         0, alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        };
+        upload(0, image);
+        if (alphaOnly) {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, image.data());
         }
+        // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
+        // compiles a shader for that in every process, which costs more than the whole chain.
         const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint levels = 0;
+        if (mips && (image.width() > 1 || image.height() > 1)) {
+            Image level = image.HalfSize();
+            for (levels = 1;; ++levels) {
+                upload(levels, level);
+                if (level.width() == 1 && level.height() == 1) break;
+                level = level.HalfSize();
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
         const GLint mag = texture->filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         const GLint min = texture->filter == FilterMode::Point ? GL_NEAREST
                           : mips                               ? GL_LINEAR_MIPMAP_LINEAR

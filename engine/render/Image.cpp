@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine {
 
@@ -61,6 +62,34 @@ void Image::Fill(const Color& c) {
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
             SetPixel(x, y, c);
+}
+
+Image Image::HalfSize() const {
+    if (empty()) return {};
+    Image half(std::max(1, m_width / 2), std::max(1, m_height / 2), m_channels);
+    // The source pixels [first, end) along one side under target pixel i.
+    auto span = [](int i, int from, int to) {
+        return std::pair{i * from / to, ((i + 1) * from + to - 1) / to};
+    };
+    const int n = m_channels;
+    for (int y = 0; y < half.m_height; ++y) {
+        const auto [y0, y1] = span(y, m_height, half.m_height);
+        for (int x = 0; x < half.m_width; ++x) {
+            const auto [x0, x1] = span(x, m_width, half.m_width);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* row = m_pixels.data() + (static_cast<size_t>(sy) * m_width) * n;
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < n; ++c)
+                        sum[c] += row[sx * n + c];
+            }
+            const uint32_t count = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+            uint8_t* out = half.m_pixels.data() + (static_cast<size_t>(y) * half.m_width + x) * n;
+            for (int c = 0; c < n; ++c)
+                out[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+        }
+    }
+    return half;
 }
 
 std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, std::string* error) {

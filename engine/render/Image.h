@@ -32,6 +32,9 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& color);
     void Fill(const Color& color);
+    // The next smaller mipmap level: half the size each way (at least 1 pixel), each pixel the
+    // mean of the pixels it covers (2 x 2 of them for even sides, a third row or column for odd).
+    Image HalfSize() const;
 
     // Decodes PNG (or any format stb_image reads) into RGBA. Null with a message on failure.
     static std::optional<Image> Decode(const uint8_t* bytes, size_t size, std::string* error);

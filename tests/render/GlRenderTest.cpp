@@ -92,6 +92,32 @@ TEST_F(GlRenderTest, ObjectsShowTheirColoursWhereTheyAreAndTheSkyElsewhere) {
     EXPECT_GT(corner.b, corner.r + 0.2f);
 }
 
+TEST_F(GlRenderTest, AMipmappedTextureSeenFromAfarShowsItsMeanColour) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    // A red and blue checker of single texels, repeated so often that a pixel covers dozens of them:
+    // only the smaller levels of a complete, averaged chain give purple there.
+    Image checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.SetPixel(x, y, (x + y) % 2 == 0 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+    auto texture = std::make_shared<engine::Texture>("checker", std::move(checker));
+    texture->filter = engine::FilterMode::Trilinear;
+    texture->mipmaps = true;
+    texture->wrap = engine::WrapMode::Repeat;
+    engine::MeshRenderer* wall =
+        Add(engine::PrimitiveType::Box, {0, 0, 0}, {6, 6, 0.1f}, {1, 1, 1, 1}, false);
+    wall->SetTexture(texture);
+    wall->tiling = {40, 40};
+    std::optional<Image> frame = RenderFrames(world, 1, "mipmapped-checker");
+    ASSERT_TRUE(frame);
+    const glm::ivec2 centre = OnScreen({0, 0, -0.05f});
+    for (glm::ivec2 d : {glm::ivec2(0, 0), glm::ivec2(-60, 40), glm::ivec2(50, -70)}) {
+        Color c = PixelFromTop(*frame, centre.x + d.x, centre.y + d.y);
+        EXPECT_LT(ColorDistance(c, {0.5f, 0, 0.5f, 1}), 0.08f) << c.r << " " << c.g << " " << c.b;
+    }
+}
+
 TEST_F(GlRenderTest, SolidClearAndTheOverlayWithSpriteShapesAndText) {
     camera->SetClearFlags(engine::CameraClear::SolidColor);
     camera->SetBackgroundColor({0, 0, 0, 1});
