@@ -39,7 +39,7 @@ public:
     // Decodes PNG (or any format stb_image reads) into RGBA. Null with a message on failure.
     static std::optional<Image> Decode(const uint8_t* bytes, size_t size, std::string* error);
     static std::optional<Image> LoadFile(const std::filesystem::path& file, std::string* error);
-    // Writes RGBA or single-channel pixels as a PNG file.
+    // Writes the pixels as a PNG file: single-channel, RGBA, or RGB when every pixel is opaque.
     bool SavePng(const std::filesystem::path& file, std::string* error) const;
 
 private:

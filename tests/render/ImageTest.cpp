@@ -55,6 +55,31 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndTheBottomLeftOrigin) {
     stbi_image_free(raw);
 }
 
+TEST_F(ImageTest, OpaquePicturesAreWrittenWithoutAlphaAndReadBackTheSame) {
+    Image opaque(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            opaque.SetPixel(x, y, Color{x / 2.0f, y * 1.0f, 0.2f, 1});
+    struct Case {
+        const char* name;
+        Image image;
+        int fileChannels;
+    };
+    for (const Case& c : {Case{"opaque", opaque, 3}, Case{"translucent", Sample(), 4}}) {
+        const std::string file = dir.file(std::string(c.name) + ".png");
+        std::string error;
+        ASSERT_TRUE(c.image.SavePng(file, &error)) << c.name << ": " << error;
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info(file.c_str(), &w, &h, &n)) << c.name;
+        EXPECT_EQ(n, c.fileChannels) << c.name;
+        std::optional<Image> back = Image::LoadFile(file, &error);
+        ASSERT_TRUE(back) << c.name << ": " << error;
+        for (int y = 0; y < c.image.height(); ++y)
+            for (int x = 0; x < c.image.width(); ++x)
+                EXPECT_EQ(back->GetPixel(x, y), c.image.GetPixel(x, y)) << c.name << " at " << x << ", " << y;
+    }
+}
+
 TEST_F(ImageTest, RefusesFilesThatAreNotPicturesOrTooLarge) {
     std::string error;
     EXPECT_FALSE(Image::LoadFile(dir.file("missing.png"), &error));
