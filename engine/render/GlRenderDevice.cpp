@@ -113,9 +113,18 @@ struct GlRenderDevice::Impl {
     int drawCalls = 0;
     int lastDrawCalls = 0;
     GLint maxSamples = 0;
+    GLint maxColorTextureSamples = 0;
     GLint maxTextureSize = 0;
 
     Program mesh, depth, sky, particle, world, flat;
+    // The programs of the resolve and present passes, linked when a pass first runs. Where one does
+    // not link the pass falls back to a framebuffer blit, which a software renderer runs through a
+    // shader of its own that it compiles anew in every process.
+    struct OptionalProgram {
+        Program program;
+        bool tried = false;
+    };
+    OptionalProgram resolve, present;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
@@ -140,6 +149,54 @@ struct GlRenderDevice::Impl {
     bool warnedTextureSize = false;
 
     GLuint TargetFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
+
+    // The pass's program, or null (logged once) when it does not link.
+    Program* Optional(OptionalProgram& p, const char* fragment, const char* what) {
+        if (!p.tried) {
+            p.tried = true;
+            std::string error;
+            if (!Link(p.program, glsl::kScreenVertex, fragment, &error)) {
+                Log::Warning(std::string(what) + " with a framebuffer blit: " + error);
+                glDeleteProgram(p.program.id);
+                p.program.id = 0;
+            }
+        }
+        return p.program.id ? &p.program : nullptr;
+    }
+
+    // Draws a triangle over the bound framebuffer's viewport with `program`, nothing else enabled.
+    void DrawScreenTriangle(Program& program) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(program.id);
+        glUniform1i(program["uFrame"], 0);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // The multisampled frame into the resolved one.
+    void Resolve() {
+        Program* p = Optional(resolve, glsl::kResolveFragment, "resolving multisampling");
+        if (!p) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, fboSize.x, fboSize.y, 0, 0, fboSize.x, fboSize.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glViewport(0, 0, fboSize.x, fboSize.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+        glUseProgram(p->id);
+        glUniform1i((*p)["uSamples"], samples);
+        DrawScreenTriangle(*p);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
 
     // ---- Resources ------------------------------------------------------------------------------
 
@@ -310,7 +367,7 @@ struct GlRenderDevice::Impl {
 
     void DeleteFramebuffers() {
         glDeleteFramebuffers(1, &msaaFbo);
-        glDeleteRenderbuffers(1, &msaaColor);
+        glDeleteTextures(1, &msaaColor);
         glDeleteRenderbuffers(1, &msaaDepth);
         glDeleteFramebuffers(1, &resolveFbo);
         glDeleteTextures(1, &resolveColor);
@@ -319,13 +376,39 @@ struct GlRenderDevice::Impl {
         frameReady = false;
     }
 
+    // The multisampled target: a colour texture (resolved by a pass of our own) and a depth buffer.
+    bool MakeMultisampled() {
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glGenTextures(1, &msaaColor);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, size.x, size.y, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        Log::Warning("multisampled frame buffer is incomplete; drawing without multisampling");
+        glDeleteFramebuffers(1, &msaaFbo);
+        glDeleteTextures(1, &msaaColor);
+        glDeleteRenderbuffers(1, &msaaDepth);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        return false;
+    }
+
     void EnsureFramebuffers() {
-        int wanted = std::min(QualitySettings::msaaSamples(), static_cast<int>(maxSamples));
+        int wanted = std::min({QualitySettings::msaaSamples(), static_cast<int>(maxSamples),
+                               static_cast<int>(maxColorTextureSamples)});
         if (wanted < 2) wanted = 0;
         if (resolveFbo && fboSize == size && samples == wanted) return;
         DeleteFramebuffers();
         fboSize = size;
         samples = wanted;
+        if (samples > 0 && !MakeMultisampled()) samples = 0;
+        // The resolved frame; it is drawn into directly (and needs a depth buffer) only without
+        // multisampling.
         glGenFramebuffers(1, &resolveFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glGenTextures(1, &resolveColor);
@@ -333,34 +416,18 @@ struct GlRenderDevice::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-        glGenRenderbuffers(1, &resolveDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+        if (samples == 0) {
+            glGenRenderbuffers(1, &resolveDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      resolveDepth);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("frame buffer is incomplete");
-        if (samples > 0) {
-            glGenFramebuffers(1, &msaaFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-            glGenRenderbuffers(1, &msaaColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-            glGenRenderbuffers(1, &msaaDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      msaaDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                Log::Warning("multisampled frame buffer is incomplete; drawing without multisampling");
-                glDeleteFramebuffers(1, &msaaFbo);
-                glDeleteRenderbuffers(1, &msaaColor);
-                glDeleteRenderbuffers(1, &msaaDepth);
-                msaaFbo = msaaColor = msaaDepth = 0;
-                samples = 0;
-            }
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -629,6 +696,7 @@ struct GlRenderDevice::Impl {
             !Link(flat, glsl::kFlatVertex, glsl::kTintedFragment, error))
             return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
@@ -731,7 +799,7 @@ struct GlRenderDevice::Impl {
         if (!alive) return;
         CollectGarbage(true);
         DeleteFramebuffers();
-        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat})
+        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat, &resolve.program, &present.program})
             glDeleteProgram(p->id);
         GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao};
         glDeleteVertexArrays(4, vaos);
@@ -934,12 +1002,7 @@ void GlRenderDevice::GuiPass(const std::function<void()>& drawAll) {
 void GlRenderDevice::EndFrame() {
     Impl& d = *m_impl;
     if (!d.alive) return;
-    if (d.samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
+    if (d.samples > 0) d.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameReady = true;
     d.lastDrawCalls = d.drawCalls;
@@ -956,10 +1019,18 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.fboSize.x, d.fboSize.y, 0, 0, windowDrawableSize.x, windowDrawableSize.y,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    Program* p = d.Optional(d.present, glsl::kPresentFragment, "presenting");
+    if (!p) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(0, 0, d.fboSize.x, d.fboSize.y, 0, 0, windowDrawableSize.x, windowDrawableSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.resolveColor);
+    d.DrawScreenTriangle(*p);
 }
 
 std::optional<Image> GlRenderDevice::ReadFrame() const {

@@ -196,4 +196,40 @@ void main() {
 }
 )";
 
+// A triangle that covers the screen, with the frame's texture coordinates (presenting, resolving).
+inline constexpr const char* kScreenVertex = R"(
+precision highp float;
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The finished frame scaled onto the window.
+inline constexpr const char* kPresentFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(uFrame, vUv); }
+)";
+
+// The multisampled frame resolved: each pixel the mean of its samples. Multisampled textures need
+// GLSL ES 3.10 on phones; where this does not compile the device resolves with a framebuffer blit.
+inline constexpr const char* kResolveFragment = R"(
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS uFrame;
+uniform int uSamples;
+layout(location = 0) out vec4 oColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, p, i);
+    oColor = sum / float(uSamples);
+}
+)";
+
 }  // namespace engine::glsl
