@@ -757,7 +757,6 @@ struct GlRenderDevice::Impl {
                               reinterpret_cast<void*>(offsetof(Vertex2D, color)));
         glBindVertexArray(0);
 
-        InitGui();
         alive = true;
         return true;
     }
@@ -786,10 +785,12 @@ struct GlRenderDevice::Impl {
         }
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // The GUI's atlas is top row first, and its texture coordinates expect that order.
-        Image image(w, h, 4);
-        std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, image.data());
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        // The GUI's atlas is top row first, and its texture coordinates expect that order. Its
+        // glyphs are white, so coverage alone is kept (sampled as white with that alpha).
+        Image image(w, h, 1);
+        std::copy(pixels, pixels + static_cast<size_t>(w) * h, image.data());
+        io.Fonts->ClearTexData();
         guiFont = std::make_shared<Texture>("GuiFont", std::move(image));
         io.Fonts->SetTexID(static_cast<ImTextureID>(guiFont.get()));
         ImGui::SetCurrentContext(previous ? previous : gui);
@@ -974,29 +975,33 @@ void GlRenderDevice::DrawOverlay(const DrawList2D& list) {
 
 void GlRenderDevice::GuiPass(const std::function<void()>& drawAll) {
     Impl& d = *m_impl;
-    if (!d.alive || !d.gui) {
+    if (!d.alive) {
         drawAll();
         return;
     }
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(d.gui);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(d.size.x), static_cast<float>(d.size.y));
-    io.DisplayFramebufferScale = ImVec2(1, 1);
-    io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
-    const glm::vec2 mouse = Input::mousePosition();
-    io.MousePos = ImVec2(mouse.x, static_cast<float>(d.size.y) - mouse.y);
-    io.MouseDown[0] = Input::GetMouseButton(0);
+    // The wheel turned since the last pass scrolls this one or is dropped.
     const glm::vec2 wheel = Gui::TakeMouseWheel();
-    io.MouseWheel = wheel.y;
-    io.MouseWheelH = wheel.x;
-    ImGui::NewFrame();
-    Gui::BeginPass(d.size);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    Gui::OpenPass(d.size, [&d, wheel] {
+        if (!d.gui) d.InitGui();
+        ImGui::SetCurrentContext(d.gui);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(d.size.x), static_cast<float>(d.size.y));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
+        const glm::vec2 mouse = Input::mousePosition();
+        io.MousePos = ImVec2(mouse.x, static_cast<float>(d.size.y) - mouse.y);
+        io.MouseDown[0] = Input::GetMouseButton(0);
+        io.MouseWheel = wheel.y;
+        io.MouseWheelH = wheel.x;
+        ImGui::NewFrame();
+    });
     drawAll();
-    Gui::EndPass();
-    ImGui::Render();
-    d.DrawGui(ImGui::GetDrawData());
-    ImGui::SetCurrentContext(previous && previous != d.gui ? previous : d.gui);
+    if (Gui::ClosePass()) {
+        ImGui::Render();
+        d.DrawGui(ImGui::GetDrawData());
+    }
+    if (d.gui) ImGui::SetCurrentContext(previous && previous != d.gui ? previous : d.gui);
 }
 
 void GlRenderDevice::EndFrame() {

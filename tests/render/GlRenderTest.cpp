@@ -225,6 +225,36 @@ TEST_F(GlRenderTest, DebugGuiDrawsBoxesAndLabelsOverTheSceneAndKeepsTheScroll) {
     EXPECT_EQ(probe->scroll, glm::vec2(0, 150));
 }
 
+TEST_F(GlRenderTest, TheDebugGuiDrawsOnlyInFramesWhereABehaviourDrawsIt) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({1, 1, 1, 1});
+    struct Toggled : engine::Behaviour {
+        bool show = false;
+        void OnGUI() override {
+            engine::Gui::SetColor({1, 1, 1, 1});  // state alone draws nothing
+            if (show) engine::Gui::Box({0, 0, 200, 200}, "");
+        }
+    };
+    auto* toggled = world.CreateObject("Toggled")->AddComponent<Toggled>();
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    window.Attach(world);
+    auto boxCorner = [&](bool show) {
+        toggled->show = show;
+        world.Tick(1.0 / 60, 0);
+        std::optional<Image> frame = window.ReadFrame();
+        return frame ? PixelFromTop(*frame, 100, 100) : Color::Clear();
+    };
+    EXPECT_EQ(boxCorner(false), (Color{1, 1, 1, 1}));
+    EXPECT_LT(boxCorner(true).r, 0.5f);
+    EXPECT_EQ(boxCorner(false), (Color{1, 1, 1, 1}));
+    EXPECT_LT(boxCorner(true).r, 0.5f);
+    world.GetSystem<engine::Renderer>().SetDevice(nullptr);
+}
+
 TEST_F(GlRenderTest, ParticlesAndTrailsShowUpOnADarkBackground) {
     camera->SetClearFlags(engine::CameraClear::SolidColor);
     camera->SetBackgroundColor({0, 0, 0, 1});
