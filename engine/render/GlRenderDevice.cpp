@@ -526,8 +526,11 @@ struct GlRenderDevice::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // The sky lies on the far plane: drawn after the opaque geometry, it shades only the pixels
+    // nothing covers.
     void DrawSky(const RenderView& view) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glUseProgram(sky.id);
@@ -895,9 +898,8 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     glViewport(0, 0, d.size.x, d.size.y);
     glDepthMask(GL_TRUE);
     switch (view.clear) {
-        case CameraClear::Sky:
+        case CameraClear::Sky:  // drawn after the opaque geometry, where that left the far plane
             glClear(GL_DEPTH_BUFFER_BIT);
-            d.DrawSky(view);
             break;
         case CameraClear::SolidColor:
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -920,6 +922,7 @@ void GlRenderDevice::DrawView(const RenderView& view) {
         d.DrawMeshBatch(b, view.instancing);
     glDisable(GL_CULL_FACE);
     d.DrawWorldVertices(view.lines, 0, static_cast<uint32_t>(view.lines.size()), GL_LINES, viewProj, nullptr);
+    if (view.clear == CameraClear::Sky) d.DrawSky(view);
 
     // Blended geometry, back to front, tested against depth but not writing it.
     glEnable(GL_BLEND);

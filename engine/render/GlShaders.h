@@ -105,6 +105,7 @@ void main() {}
 
 // The sky: each pixel's view direction from the far and near points under it. Those points are
 // linear in screen position before the divide, so the vertices carry them and pixels only divide.
+// The triangle lies on the far plane, behind everything drawn.
 inline constexpr const char* kSkyVertex = R"(
 precision highp float;
 uniform mat4 uInvViewProj;
@@ -114,7 +115,7 @@ void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
