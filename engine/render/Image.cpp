@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -117,16 +116,25 @@ std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, std::strin
 }
 
 std::optional<Image> Image::LoadFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, &bytes)) {
         if (error) *error = "cannot open " + file.string();
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
     std::optional<Image> image = Decode(bytes.data(), bytes.size(), &why);
     if (!image && error) *error = file.string() + ": " + why;
     return image;
+}
+
+bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>* bytes) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes->resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
 }
 
 bool Image::SavePng(const std::filesystem::path& file, std::string* error) const {

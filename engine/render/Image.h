@@ -49,4 +49,7 @@ private:
     std::vector<uint8_t> m_pixels;
 };
 
+// The whole of a file in one read; false when it cannot be opened or read.
+bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>* bytes);
+
 }  // namespace engine
