@@ -123,6 +123,7 @@ struct GlRenderDevice::Impl {
     struct OptionalProgram {
         Program program;
         bool tried = false;
+        int variant = 0;  // what it was linked for (the resolve's sample count)
     };
     OptionalProgram resolve, present;
     GLuint emptyVao = 0;
@@ -138,6 +139,7 @@ struct GlRenderDevice::Impl {
     glm::ivec2 fboSize{0, 0};
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+    GLint presentFilter = GL_LINEAR;  // the resolved frame's filtering, as presenting last set it
     bool frameReady = false;
 
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -150,16 +152,19 @@ struct GlRenderDevice::Impl {
 
     GLuint TargetFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
 
-    // The pass's program, or null (logged once) when it does not link.
-    Program* Optional(OptionalProgram& p, const char* fragment, const char* what) {
-        if (!p.tried) {
-            p.tried = true;
+    // The pass's program for `variant`, or null (logged once) when it does not link.
+    Program* Optional(OptionalProgram& p, const std::string& fragment, const char* what, int variant = 0) {
+        if (!p.tried || p.variant != variant) {
+            glDeleteProgram(p.program.id);
+            p.program = {};
             std::string error;
-            if (!Link(p.program, glsl::kScreenVertex, fragment, &error)) {
-                Log::Warning(std::string(what) + " with a framebuffer blit: " + error);
+            if (!Link(p.program, glsl::kScreenVertex, fragment.c_str(), &error)) {
+                if (!p.tried) Log::Warning(std::string(what) + " with a framebuffer blit: " + error);
                 glDeleteProgram(p.program.id);
                 p.program.id = 0;
             }
+            p.tried = true;
+            p.variant = variant;
         }
         return p.program.id ? &p.program : nullptr;
     }
@@ -180,7 +185,9 @@ struct GlRenderDevice::Impl {
 
     // The multisampled frame into the resolved one.
     void Resolve() {
-        Program* p = Optional(resolve, glsl::kResolveFragment, "resolving multisampling");
+        Program* p = Optional(
+            resolve, "const int kSamples = " + std::to_string(samples) + ";\n" + glsl::kResolveFragment,
+            "resolving multisampling", samples);
         if (!p) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
@@ -192,8 +199,6 @@ struct GlRenderDevice::Impl {
         glViewport(0, 0, fboSize.x, fboSize.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
-        glUseProgram(p->id);
-        glUniform1i((*p)["uSamples"], samples);
         DrawScreenTriangle(*p);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
@@ -416,6 +421,7 @@ struct GlRenderDevice::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        presentFilter = GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
@@ -1038,6 +1044,14 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.resolveColor);
+    // Pixel for pixel at the frame's own size (filtering there would only cost time), filtered
+    // when scaled.
+    const GLint filter = windowDrawableSize == d.fboSize ? GL_NEAREST : GL_LINEAR;
+    if (filter != d.presentFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        d.presentFilter = filter;
+    }
     d.DrawScreenTriangle(*p);
 }
 

@@ -217,19 +217,20 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = texture(uFrame, vUv); }
 )";
 
-// The multisampled frame resolved: each pixel the mean of its samples. Multisampled textures need
-// GLSL ES 3.10 on phones; where this does not compile the device resolves with a framebuffer blit.
+// The multisampled frame resolved: each pixel the mean of its samples. The device puts the frame's
+// sample count in front (const int kSamples = N;), so that the loop has a constant bound and is
+// unrolled. Multisampled textures need GLSL ES 3.10 on phones; where this does not compile the
+// device resolves with a framebuffer blit.
 inline constexpr const char* kResolveFragment = R"(
 precision highp float;
 precision highp sampler2DMS;
 uniform sampler2DMS uFrame;
-uniform int uSamples;
 layout(location = 0) out vec4 oColor;
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, p, i);
-    oColor = sum / float(uSamples);
+    for (int i = 0; i < kSamples; ++i) sum += texelFetch(uFrame, p, i);
+    oColor = sum / float(kSamples);
 }
 )";
 
