@@ -1,12 +1,15 @@
 // Fuzz target of the headless input script reader. Any input either is refused with an error naming
 // the file and a line of it, or reads to events on frames from 1 on that never go back in time, each
-// with a line of the file, finite pointer positions, and key events in down-up pairs; the events of
-// each frame, asked for in frame order, come out all and in file order.
+// with a line of the file, finite pointer positions, real keys, frame clocks and drawable sizes in
+// their ranges and at most one clock a frame, and settings whose store is a JSON object; the events
+// of each frame, asked for in frame order, come out all and in file order.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/runner/Script.h"
 
@@ -43,12 +46,21 @@ void CheckEvents(Script& script, const std::string& text) {
         lastLine = e.line;
         if (!std::isfinite(e.input.position.x) || !std::isfinite(e.input.position.y)) std::abort();
         using Type = engine::InputEvent::Type;
-        if (e.kind == ScriptEvent::Kind::Input && e.input.type == Type::KeyDown) {
-            if (i + 1 == events.size() || events[i + 1].input.type != Type::KeyUp ||
-                events[i + 1].input.key != e.input.key || events[i + 1].frame != e.frame)
-                std::abort();
+        if (e.kind == ScriptEvent::Kind::Input && (e.input.type == Type::KeyDown || e.input.type == Type::KeyUp) &&
+            (e.input.key == engine::KeyCode::None || e.input.key >= engine::KeyCode::Count))
+            std::abort();
+        if (e.kind == ScriptEvent::Kind::Time) {
+            if (!(e.delta >= 0 && e.delta <= 1 && e.realtime >= 0 && std::isfinite(e.realtime))) std::abort();
+            for (size_t j = i + 1; j < events.size() && events[j].frame == e.frame; ++j) {
+                if (events[j].kind == ScriptEvent::Kind::Time) std::abort();
+            }
         }
+        if (e.kind == ScriptEvent::Kind::Screen &&
+            (e.width < 1 || e.height < 1 || e.width > 16384 || e.height > 16384 || !(e.dpi > 0) || !std::isfinite(e.dpi)))
+            std::abort();
     }
+    const auto& prefs = script.settings().prefs.value;
+    if (prefs && !nlohmann::json::parse(*prefs, nullptr, false).is_object()) std::abort();
     // Asked frame by frame, over the frames the events name (and one frame past each).
     size_t seen = 0;
     int64_t previous = 0;

@@ -120,6 +120,13 @@ bool GameRunner::Setup(std::string* error) {
         std::string scriptError;
         m_script = Script::Load(m_options.script, &scriptError);
         if (!m_script) return fail(scriptError);
+        if (!ApplyScriptSettings(&scriptError)) return fail(scriptError);
+        if (m_script->hasClockOrScreen() && !m_options.headless)
+            return fail(m_options.script + ": time and screen lines apply to headless runs (--replay)");
+        // A replay runs as long as its record (or stops earlier with --frames).
+        if (!m_options.replay.empty() &&
+            (!m_options.Given("frames") || m_options.frames > m_script->lastFrame()))
+            m_options.frames = m_script->lastFrame();
     }
     int64_t start = 0;
     int offset = 0;
@@ -129,10 +136,21 @@ bool GameRunner::Setup(std::string* error) {
             m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
         if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError))
             return fail("--start-time: " + clockError);
+    } else if (!m_options.record.empty()) {
+        // A recorded window run keeps the wall clock it started with running on the real-time clock,
+        // so that its replay reads the same dates and times.
+        engine::WallClock::UseSystem();
+        const engine::LocalDateTime now = engine::WallClock::Now();
+        start = now.unixSeconds;
+        offset = now.utcOffsetMinutes;
     }
-    std::string prefsText;
-    if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &prefsText))
+    if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &m_prefsText))
         return fail("--prefs: cannot read " + m_options.prefs);
+    if (!m_options.record.empty()) {
+        std::string recordError;
+        m_recorder = RunRecorder::Create(m_options.record, &recordError);
+        if (!m_recorder) return fail(recordError);
+    }
 
     // Device profile and the phone-side services.
     const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();
@@ -145,7 +163,7 @@ bool GameRunner::Setup(std::string* error) {
     std::string adError;
     if (!adSettings.LoadResource(engine::platform::AdSimulatorSettings::kResourcePath, &adError))
         return fail("ad simulator settings: " + adError);
-    adSettings.headless = m_options.headless;
+    adSettings.headless = m_options.adsHeadless.value_or(m_options.headless);
     adSettings.manualClose = m_options.adsManual;
     adSettings.watchEveryVideo = m_options.adsWatchAll;
 
@@ -165,11 +183,22 @@ bool GameRunner::Setup(std::string* error) {
     engine::Application::SetPersistentDataPath(m_dataFolder);
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.Open(m_dataFolder.string());
-    if (!prefsText.empty()) {
+    if (!m_options.replay.empty() && store.size() > 0)
+        return fail("--replay starts from the store it recorded, and the data folder " +
+                    m_dataFolder.string() +
+                    " holds saved data; give a new or empty --data folder (nothing was changed)");
+    if (!m_prefsText.empty()) {
         std::string seedError;
-        if (!store.SeedFromJson(prefsText, &seedError))
+        if (!store.SeedFromJson(m_prefsText, &seedError)) {
+            const ScriptSettings::Setting<std::string>* fromScript =
+                m_script ? &m_script->settings().prefs : nullptr;
+            if (fromScript && fromScript->value)
+                return fail(m_options.script + ":" + std::to_string(fromScript->line) +
+                            ": prefs: " + seedError);
             return fail("--prefs " + m_options.prefs + ": " + seedError);
+        }
     }
+    if (m_recorder) RecordSettings(start, offset);
 
     if (!m_options.trace.empty()) {
         std::string traceError;
@@ -184,6 +213,8 @@ bool GameRunner::Setup(std::string* error) {
     if (m_options.headless) {
         engine::WallClock::Simulate(start, offset);
         engine::AudioDevice::Get().RunSilent();  // sounds keep time on the simulated clock
+    } else if (m_recorder) {
+        engine::WallClock::Simulate(start, offset);
     } else {
         engine::WallClock::UseSystem();
     }
@@ -198,6 +229,9 @@ bool GameRunner::Setup(std::string* error) {
         engine::Trace::Write("analytics", {{"name", e.name}});
     });
     engine::Input::SetObserver([](const engine::InputEvent& e) { TraceInput(e); });
+    if (m_recorder)
+        engine::Input::SetQueueObserver(
+            [this](const engine::InputEvent& e) { m_recorder->Input(m_frame, e); });
 
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
@@ -221,35 +255,151 @@ bool GameRunner::Setup(std::string* error) {
     return true;
 }
 
-void GameRunner::ApplyScriptEvents(int64_t frame) {
-    if (!m_script) return;
-    m_pending = m_script->EventsOf(frame);
-    // Input is queued now and applied as the frame begins; the rest runs in the frame-start hook.
-    for (const ScriptEvent* e : m_pending) {
-        if (e->kind == ScriptEvent::Kind::Input) engine::Input::Queue(e->input);
+bool GameRunner::ApplyScriptSettings(std::string* error) {
+    const ScriptSettings& s = m_script->settings();
+    auto clash = [&](const char* flag, int line) {
+        *error = m_options.script + ":" + std::to_string(line) + ": the script sets what --" + flag +
+                 " sets; give one or the other";
+        return false;
+    };
+    auto bad = [&](int line, const std::string& what) {
+        *error = m_options.script + ":" + std::to_string(line) + ": " + what;
+        return false;
+    };
+    auto text = [&](const ScriptSettings::Setting<std::string>& setting, const char* flag, std::string* out) {
+        if (!setting.value) return true;
+        if (m_options.Given(flag)) return clash(flag, setting.line);
+        *out = *setting.value;
+        return true;
+    };
+    if (s.seed.value) {
+        if (m_options.Given("seed")) return clash("seed", s.seed.line);
+        m_options.seed = *s.seed.value;
     }
+    if (!text(s.device, "device", &m_options.device) ||
+        !text(s.startTime, "start-time", &m_options.startTime) || !text(s.scene, "scene", &m_options.scene) ||
+        !text(s.screen, "screen", &m_options.screen))
+        return false;
+    if (s.screen.value && !ScreenOpener::IsKnown(m_options.screen))
+        return bad(s.screen.line, "no screen is called \"" + m_options.screen + "\"");
+    if (s.level.value) {
+        if (m_options.Given("level")) return clash("level", s.level.line);
+        m_options.level = *s.level.value;
+        if (!s.scene.value && !m_options.Given("scene")) m_options.scene = "Scenes/LevelTest";
+    }
+    if (s.language.value) {
+        if (m_options.Given("language")) return clash("language", s.language.line);
+        EAppLanguage language = EAppLanguage::English;
+        if (!ParseLanguage(*s.language.value, &language))
+            return bad(s.language.line, "expected English, Chinese, DE or Default");
+        m_options.language = language;
+    }
+    if (s.probe.value) {
+        if (m_options.Given("probe")) return clash("probe", s.probe.line);
+        if (!ParseProbe(*s.probe.value, &m_options.probeAll, &m_options.probeFrames))
+            return bad(s.probe.line, "probe needs all or a comma list of frame numbers such as 30,60");
+    }
+    if (s.prefs.value) {
+        if (m_options.Given("prefs")) return clash("prefs", s.prefs.line);
+        m_prefsText = *s.prefs.value;
+    }
+    if (s.adsHeadless.value) m_options.adsHeadless = *s.adsHeadless.value;
+    if (s.adsManual.value) {
+        if (m_options.Given("ads-manual")) return clash("ads-manual", s.adsManual.line);
+        m_options.adsManual = *s.adsManual.value;
+    }
+    if (s.adsWatchAll.value) {
+        if (m_options.Given("ads-watch-all")) return clash("ads-watch-all", s.adsWatchAll.line);
+        m_options.adsWatchAll = *s.adsWatchAll.value;
+    }
+    return true;
+}
+
+void GameRunner::RecordSettings(int64_t startUnixSeconds, int utcOffsetMinutes) {
+    RunRecorder& r = *m_recorder;
+    r.Setting("seed " + std::to_string(m_options.seed));
+    const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();
+    if (!m_options.device.empty()) device = engine::platform::DeviceProfile::Find(m_options.device, nullptr);
+    if (device) r.Setting("device " + RunRecorder::Token(device->name));
+    r.Setting("start-time " + engine::WallClock::FormatIso8601(startUnixSeconds, utcOffsetMinutes));
+    r.Setting("scene " + RunRecorder::Token(m_options.scene));
+    if (m_options.level > 0) r.Setting("level " + std::to_string(m_options.level));
+    if (!m_options.screen.empty()) r.Setting("screen " + m_options.screen);
+    if (m_options.language) r.Setting("language " + std::string(LanguageName(*m_options.language)));
+    if (m_options.probeAll) {
+        r.Setting("probe all");
+    } else if (!m_options.probeFrames.empty()) {
+        std::string list;
+        for (int64_t f : m_options.probeFrames)
+            list += (list.empty() ? "" : ",") + std::to_string(f);
+        r.Setting("probe " + list);
+    }
+    auto flag = [](bool v) { return v ? "true" : "false"; };
+    r.Setting(std::string("ads headless ") + flag(m_options.adsHeadless.value_or(m_options.headless)));
+    r.Setting(std::string("ads manual ") + flag(m_options.adsManual));
+    r.Setting(std::string("ads watch-all ") + flag(m_options.adsWatchAll));
+    r.Prefs(engine::PreferenceStore::Default().ToJson());
+    r.EndFrame();
+}
+
+void GameRunner::RecordFrameStart(double delta, double realtime) {
+    if (!m_recorder) return;
+    m_recorder->ScreenIfChanged(m_frame);
+    m_recorder->Clock(m_frame, delta, realtime);
+}
+
+bool GameRunner::ApplyScriptEvents(int64_t frame) {
+    m_scriptClock = false;
+    if (!m_script) return true;
+    // Input is queued now and applied as the frame begins; the rest runs in the frame-start hook.
+    for (const ScriptEvent* e : m_script->EventsOf(frame)) {
+        switch (e->kind) {
+            case ScriptEvent::Kind::Input:
+                engine::Input::Queue(e->input);
+                break;
+            case ScriptEvent::Kind::Screen:
+                engine::Screen::SetSize(e->width, e->height);
+                engine::Screen::SetDpi(e->dpi);
+                break;
+            case ScriptEvent::Kind::Time:
+                m_scriptClock = true;
+                m_scriptDelta = e->delta;
+                m_scriptRealtime = e->realtime;
+                break;
+            case ScriptEvent::Kind::Quit:
+                if (m_recorder) m_recorder->Event(frame, "quit");
+                m_world->Quit();
+                return false;
+            default:
+                m_pending.push_back(*e);
+                break;
+        }
+    }
+    return true;
 }
 
 void GameRunner::ApplyFrameStartEvents() {
-    std::vector<const ScriptEvent*> events;
+    std::vector<ScriptEvent> events;
     events.swap(m_pending);
-    for (const ScriptEvent* e : events) {
-        switch (e->kind) {
-            case ScriptEvent::Kind::Input:
-                break;
+    for (const ScriptEvent& e : events) {
+        switch (e.kind) {
             case ScriptEvent::Kind::Pause:
             case ScriptEvent::Kind::Resume: {
-                bool paused = e->kind == ScriptEvent::Kind::Pause;
+                bool paused = e.kind == ScriptEvent::Kind::Pause;
+                if (m_recorder) m_recorder->Event(m_frame, paused ? "pause" : "resume");
                 engine::Trace::Write("focus", {{"paused", paused}});
                 m_world->SetApplicationPaused(paused);
                 break;
             }
             case ScriptEvent::Kind::AdClose: {
+                if (m_recorder) m_recorder->Event(m_frame, "ad close");
                 std::string adError;
                 if (!m_platform->RunAdCommand("close", &adError))
-                    engine::Log::Warning(m_options.script + ":" + std::to_string(e->line) + ": " + adError);
+                    engine::Log::Warning(m_options.script + ":" + std::to_string(e.line) + ": " + adError);
                 break;
             }
+            default:
+                break;
         }
     }
 }
@@ -262,19 +412,27 @@ void GameRunner::OpenScreenAfterStartUp() {
     if (!ScreenOpener::Open(*m_world, m_options.screen, &error)) engine::Log::Error("--screen: " + error);
 }
 
-void GameRunner::HeadlessFrame() {
+bool GameRunner::HeadlessFrame() {
     ++m_frame;
     if (m_bot) m_bot->BeforeFrame();
-    ApplyScriptEvents(m_frame);
+    if (!ApplyScriptEvents(m_frame)) return false;
+    double delta = m_options.frameTime;
     double realtime = static_cast<double>(m_frame) * m_options.frameTime;
-    m_world->Tick(m_options.frameTime, realtime);
+    if (m_scriptClock) {
+        delta = m_scriptDelta;
+        realtime = m_scriptRealtime;
+    }
+    RecordFrameStart(delta, realtime);
+    m_world->Tick(delta, realtime);
     if (m_options.Probes(m_frame)) PlayerProbe::Write();
+    if (m_recorder) m_recorder->EndFrame();
+    return true;
 }
 
 int GameRunner::RunHeadless() {
     engine::Application::SetPlaying(true);
     for (int64_t i = 0; i < m_options.frames; ++i) {
-        HeadlessFrame();
+        if (!HeadlessFrame()) break;
         // A game that cannot run (its start-up failed) ends the run with its status.
         if (m_world->quitRequested() || engine::Application::exitCode() != 0) break;
     }
@@ -302,7 +460,8 @@ int GameRunner::RunScreenshot() {
         // Before frame N + 1 the world stands as frame N left it.
         if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
         if (m_bot) m_bot->BeforeFrame();
-        ApplyScriptEvents(frame + 1);
+        if (!ApplyScriptEvents(frame + 1))
+            engine::Log::Warning("--screenshot: a quit line ends nothing here");
     };
     std::string error;
     bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot,
@@ -332,15 +491,29 @@ int GameRunner::RunWindow() {
     Clock::time_point last = start;
     double delta = 1.0 / 60.0;
     for (int64_t frame = 0; m_options.frames < 0 || frame < m_options.frames; ++frame) {
+        m_frame = frame + 1;
         engine::WindowEvents events = window.Poll();
-        if (events.focusLost || events.minimized) m_world->SetApplicationPaused(true);
-        if (events.focusGained || events.restored) m_world->SetApplicationPaused(false);
-        if (events.quit) m_world->Quit();
+        // Focus changes reach the game as the frame starts, the same way a script's do.
+        auto focus = [&](ScriptEvent::Kind kind) {
+            ScriptEvent e;
+            e.frame = m_frame;
+            e.kind = kind;
+            m_pending.push_back(e);
+        };
+        if (events.focusLost || events.minimized) focus(ScriptEvent::Kind::Pause);
+        if (events.focusGained || events.restored) focus(ScriptEvent::Kind::Resume);
+        if (events.quit) {
+            if (m_recorder) m_recorder->Event(m_frame, "quit");
+            m_world->Quit();
+        }
         if (m_world->quitRequested()) break;
         double realtime = std::chrono::duration<double>(Clock::now() - start).count();
         if (m_bot) m_bot->BeforeFrame();
+        if (!ApplyScriptEvents(m_frame)) break;
+        RecordFrameStart(delta, realtime);
         m_world->Tick(delta, realtime);
-        if (m_options.Probes(frame + 1)) PlayerProbe::Write();
+        if (m_options.Probes(m_frame)) PlayerProbe::Write();
+        if (m_recorder) m_recorder->EndFrame();
         window.Present();
         if (m_world->quitRequested()) break;
         // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
@@ -358,7 +531,9 @@ void GameRunner::Shutdown() {
     m_shutDown = true;
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
+    engine::Input::SetQueueObserver(nullptr);
     m_world.reset();
+    m_recorder.reset();
     m_platform.reset();
     engine::PreferenceStore::Default().Save();
     engine::PreferenceStore::Default().Close();

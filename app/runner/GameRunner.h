@@ -9,6 +9,7 @@
 
 #include "app/bot/Bot.h"
 #include "app/runner/Options.h"
+#include "app/runner/RunRecorder.h"
 #include "app/runner/Script.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
@@ -28,8 +29,9 @@ public:
     int RunScreenshot();
     // The desktop window until it is closed or the game quits (or --frames N have run).
     int RunWindow();
-    // One headless frame: the bot's and the script's events for it, then the world's frame.
-    void HeadlessFrame();
+    // One headless frame: the bot's and the script's events for it, then the world's frame. False when
+    // the script closed the game before the frame (nothing ran).
+    bool HeadlessFrame();
     // --check-levels: each level of the range, after the one before it, played by the bot until an
     // attempt enters the end point; prints one line a level and returns 1 naming the levels that no
     // attempt finished.
@@ -44,7 +46,16 @@ public:
     const std::filesystem::path& dataFolder() const { return m_dataFolder; }
 
 private:
-    void ApplyScriptEvents(int64_t frame);
+    // Takes the script's lines for the frame before it runs: input is queued, a drawable size and the
+    // frame's clock are taken now, the rest waits for the frame start. False for a "quit" line: the
+    // game has been told to quit and the frame must not run.
+    bool ApplyScriptEvents(int64_t frame);
+    // The settings a script names, in place of the flags' defaults; a flag given as well is an error.
+    bool ApplyScriptSettings(std::string* error);
+    // Writes the run's settings to the record (after the store is open and seeded).
+    void RecordSettings(int64_t startUnixSeconds, int utcOffsetMinutes);
+    // Before the world's frame: the record gets the drawable size and the frame's clock.
+    void RecordFrameStart(double delta, double realtime);
     void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void OpenScreenAfterStartUp();
@@ -52,7 +63,11 @@ private:
 
     Options m_options;
     std::optional<Script> m_script;
-    std::vector<const ScriptEvent*> m_pending;
+    std::vector<ScriptEvent> m_pending;  // applied as the frame starts
+    std::unique_ptr<RunRecorder> m_recorder;
+    std::string m_prefsText;     // what seeds the store: --prefs FILE or the script's prefs line
+    bool m_scriptClock = false;  // the frame's clock comes from the script's time line
+    double m_scriptDelta = 0, m_scriptRealtime = 0;
     std::unique_ptr<engine::platform::PlatformServices> m_platform;
     std::unique_ptr<engine::World> m_world;
     std::unique_ptr<bot::Bot> m_bot;

@@ -88,6 +88,20 @@ bool ParseLanguage(const std::string& text, EAppLanguage* language) {
     return false;
 }
 
+const char* LanguageName(EAppLanguage language) {
+    switch (language) {
+        case EAppLanguage::Default:
+            return "Default";
+        case EAppLanguage::Chinese:
+            return "Chinese";
+        case EAppLanguage::English:
+            return "English";
+        case EAppLanguage::DE:
+            return "DE";
+    }
+    return "English";
+}
+
 bool ParseLevelRange(const std::string& text, int* first, int* last) {
     auto number = [](const std::string& s, int* out) {
         if (s.empty() || s.size() > 6) return false;
@@ -158,6 +172,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "all (needs --trace)");
     cli.add_option("--screen", o.screen,
                    "Open this screen after start-up: MainUI, FailUI, SettingUI, SkinUI or StoreUI");
+    cli.add_option("--record", o.record,
+                   "Write down the run (its settings, starting store, inputs and clocks) as a script that "
+                   "--replay plays back exactly");
+    cli.add_option("--replay", o.replay,
+                   "Replay a recorded run headless, with the settings written in it (implies --headless)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -174,6 +193,31 @@ ParseResult ParseOptions(int argc, char** argv) {
         result.message = message;
         return result;
     };
+    for (const CLI::Option* option : cli.get_options()) {
+        if (option->count() > 0 && !option->get_lnames().empty())
+            o.given.insert(option->get_lnames().front());
+    }
+    if (!o.replay.empty()) {
+        // A replay runs what the record says; a flag that would change the run is refused.
+        static constexpr const char* kFromRecord[] = {
+            "frame-time", "script",        "prefs", "device", "start-time",   "screenshot",
+            "ads-manual", "ads-watch-all", "level", "bot",    "check-levels", "minutes",
+            "probe",      "screen",        "seed",  "scene",  "record",       "language"};
+        for (const char* flag : kFromRecord) {
+            if (o.Given(flag))
+                return bad("--" + std::string(flag) +
+                           " cannot be given with --replay: the record holds the run's settings");
+        }
+        o.headless = true;
+        o.script = o.replay;
+        if (!o.Given("frames")) o.frames = 0;  // the record's length, once it is read
+    }
+    if (!o.record.empty()) {
+        if (!o.screenshot.empty())
+            return bad("--record applies to window and headless runs, not to --screenshot");
+        if (!checkLevels.empty() || o.minutes > 0)
+            return bad("--record applies to window and headless runs, not to --check-levels or --minutes");
+    }
     if (!frameTime.empty() && !ParseFrameTime(frameTime, &o.frameTime))
         return bad("--frame-time: expected a time in seconds between 0 and 1, such as 1/64, got \"" +
                    frameTime + "\"");
@@ -204,8 +248,6 @@ ParseResult ParseOptions(int argc, char** argv) {
         o.frames = static_cast<int64_t>(o.minutes * 60.0 / o.frameTime + 0.5);
     }
     if (o.headless && o.frames < 0) return bad("--headless needs --frames N");
-    if (!o.script.empty() && !o.headless && o.screenshot.empty())
-        return bad("--script applies to headless runs and screenshots only");
     if (!o.startTime.empty() && !o.headless) return bad("--start-time applies to headless runs only");
     if (o.headless && !o.screenshot.empty())
         return bad("--screenshot renders a window; leave out --headless");

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,12 @@ struct Options {
     std::string screenshot;    // PNG of the last frame
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
-    int level = 0;             // build this level into the level scene (0: none)
-    bool bot = false;          // the bot plays, from the saved level onward
-    int checkFirst = 0;        // --check-levels FIRST-LAST: the bot proves each level can be finished
+    // Whether overlays close by themselves when their countdown ends (default: in headless runs);
+    // a replayed window run keeps the window's overlays, which wait for their close button.
+    std::optional<bool> adsHeadless;
+    int level = 0;       // build this level into the level scene (0: none)
+    bool bot = false;    // the bot plays, from the saved level onward
+    int checkFirst = 0;  // --check-levels FIRST-LAST: the bot proves each level can be finished
     int checkLast = 0;
     int attempts = 8;  // attempts per checked level
     int minutes = 0;   // --minutes M: a soak of M minutes of game time with the bot (headless)
@@ -39,6 +43,11 @@ struct Options {
     std::vector<int64_t> probeFrames;  // ascending, without repeats
     bool Probes(int64_t frame) const;
     std::string screen;  // open this screen by name after start-up ("" none)
+    std::string record;  // write the run down, inputs and clocks, as a script this program replays
+    std::string replay;  // run a recorded script headless with the settings it names
+    // The flags given on the command line, by long name without dashes ("seed").
+    std::set<std::string> given;
+    bool Given(const std::string& flag) const { return given.count(flag) > 0; }
 };
 
 struct ParseResult {
@@ -60,5 +69,7 @@ bool ParseProbe(const std::string& text, bool* all, std::vector<int64_t>* frames
 
 // "English", "Chinese", "DE" or "Default", in any case; false for anything else.
 bool ParseLanguage(const std::string& text, EAppLanguage* language);
+// The name ParseLanguage reads back ("English").
+const char* LanguageName(EAppLanguage language);
 
 }  // namespace peckish::app

@@ -13,6 +13,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
 #include "engine/io/MemoryStats.h"
+#include "engine/io/Resources.h"
 #include "engine/io/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/core/GameData.h"
@@ -55,6 +56,10 @@ int GameRunner::RunSoak() {
     const int64_t referenceFrame = std::min<int64_t>(5 * framesPerMinute, m_options.frames / 2);
     double referenceMb = 0;
     size_t referenceHeap = 0;
+    size_t referenceCached = 0;  // assets the resource cache holds
+    // Objects under the level root at the latest level start: later levels are bigger, and what they
+    // hold is part of the resident size.
+    size_t levelNow = 0, referenceLevel = 0;
     int levelsStarted = 0;
     // Objects outside the level and the sound pool, taken a frame after each level start (when the
     // old level's objects are gone): they must not grow from one level to the next.
@@ -93,6 +98,7 @@ int GameRunner::RunSoak() {
                     views += SubtreeCount(view->transform());
             }
             outside.push_back({f, m_world->objectCount() - level - scenery - pool - views});
+            levelNow = level;
             const int number = PlayerData::Instance() ? PlayerData::Instance()->CurrentEnterLv() : 0;
             // Past the last level of the index a number draws a random level: only the index's own
             // levels are compared with their first build.
@@ -109,10 +115,13 @@ int GameRunner::RunSoak() {
         if (f + 1 == referenceFrame) {
             referenceMb = ResidentMegabytes();
             referenceHeap = engine::ReadMemoryStats().allocated;
+            referenceCached = engine::Resources::CachedCount();
+            referenceLevel = levelNow;
         }
     }
     const double endMb = ResidentMegabytes();
     const size_t endHeap = engine::ReadMemoryStats().allocated;
+    const size_t endCached = engine::Resources::CachedCount();
     engine::Log::RemoveHandler(handler);
     m_bot.reset();
     Shutdown();
@@ -147,6 +156,9 @@ int GameRunner::RunSoak() {
                 growth * 100);
     std::printf("heap in use: %.1f MB then, %.1f MB at the end\n",
                 static_cast<double>(referenceHeap) / 1048576.0, static_cast<double>(endHeap) / 1048576.0);
+    std::printf("resource cache: %zu assets then, %zu at the end\n", referenceCached, endCached);
+    std::printf("objects under the level root at the latest level start: %zu then, %zu at the end\n",
+                referenceLevel, levelNow);
     ok = ok && growth <= 0.05;
     std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
     return ok ? 0 : 1;

@@ -17,6 +17,11 @@ std::function<void(const InputEvent&)>& Observer() {
     return observer;
 }
 
+std::function<void(const InputEvent&)>& QueueObserver() {
+    static std::function<void(const InputEvent&)> observer;
+    return observer;
+}
+
 std::function<bool(const InputEvent&)>& Captor() {
     static std::function<bool(const InputEvent&)> captor;
     return captor;
@@ -51,6 +56,10 @@ void Input::Queue(InputEvent event) {
 
 void Input::SetObserver(std::function<void(const InputEvent&)> observer) {
     Observer() = std::move(observer);
+}
+
+void Input::SetQueueObserver(std::function<void(const InputEvent&)> observer) {
+    QueueObserver() = std::move(observer);
 }
 
 void Input::SetPointerCaptor(std::function<bool(const InputEvent&)> captor) {
@@ -95,6 +104,7 @@ void Input::BeginFrame() {
     std::vector<InputEvent> events;
     events.swap(Queued());
     for (const InputEvent& e : events) {
+        if (QueueObserver()) QueueObserver()(e);
         bool pointer = e.type == InputEvent::Type::Press || e.type == InputEvent::Type::Move ||
                        e.type == InputEvent::Type::Release;
         if (pointer && Captor() && Captor()(e)) {

@@ -96,6 +96,9 @@ public:
     // Sees each pointer event before the game does; returning true consumes it (an ad overlay
     // that takes the pointer). The game then sees a release if the pointer was down.
     static void SetPointerCaptor(std::function<bool(const InputEvent&)> captor);
+    // Sees each queued event as the frame takes it, before an overlay can capture it: what a
+    // recording of the run writes down.
+    static void SetQueueObserver(std::function<void(const InputEvent&)> observer);
     static void Reset();
 
 private:

@@ -14,4 +14,10 @@ MemoryStats ReadMemoryStats() {
     return stats;
 }
 
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace engine

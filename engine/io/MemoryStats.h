@@ -1,5 +1,6 @@
 #pragma once
-// What the allocator holds, for the frame-rate overlay.
+// What the allocator holds, for the frame-rate overlay and the soak, and a way to hand back what it
+// keeps unused.
 
 #include <cstddef>
 
@@ -12,5 +13,10 @@ struct MemoryStats {
 };
 
 MemoryStats ReadMemoryStats();
+
+// Hands the allocator's free pages back to the system: after a large release (a level's objects)
+// the freed memory otherwise stays resident. Costs well under a millisecond on the game's heap; does
+// nothing where the allocator has no such call.
+void ReturnFreeMemory();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -557,6 +558,28 @@ bool PreferenceStore::SeedFromJson(const std::string& jsonText, std::string* err
         return rc;
     }));
     return true;
+}
+
+std::string PreferenceStore::ToJson() const {
+    std::vector<const std::pair<const std::string, Value>*> sorted;
+    sorted.reserve(m_values.size());
+    for (const auto& entry : m_values)
+        sorted.push_back(&entry);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto* entry : sorted) {
+        const Value& v = entry->second;
+        if (const int32_t* i = std::get_if<int32_t>(&v)) {
+            out[entry->first] = *i;
+        } else if (const float* f = std::get_if<float>(&v)) {
+            // A double holds every float exactly and prints with a point ("2.0"); the reader rounds
+            // it back to the same float.
+            out[entry->first] = static_cast<double>(*f);
+        } else {
+            out[entry->first] = std::get<std::string>(v);
+        }
+    }
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -61,6 +61,11 @@ public:
     // as a float, a string as a string. Anything else is an error naming the key, and then nothing is
     // written. All values are written in one transaction.
     bool SeedFromJson(const std::string& jsonText, std::string* error);
+    // Every value as one JSON object on one line, keys in order, that SeedFromJson writes back as it
+    // is: an int as an integer, a float always with a point or an exponent and enough digits to come
+    // back bit for bit, a string as a string (bytes that are not UTF-8 come back as U+FFFD).
+    std::string ToJson() const;
+    size_t size() const { return m_values.size(); }
 
     using Value = std::variant<int32_t, float, std::string>;
 

@@ -200,6 +200,10 @@ void Resources::Unload(const std::shared_ptr<Asset>& asset) {
     }
 }
 
+bool Resources::Unload(std::string_view path, AssetKind kind) {
+    return State().cache.erase({std::string(path), kind}) != 0;
+}
+
 void Resources::UnloadAll() {
     State().cache.clear();
     State().issuedThisFrame.clear();
@@ -207,6 +211,17 @@ void Resources::UnloadAll() {
 
 int Resources::LoaderCalls() {
     return State().loaderCalls;
+}
+
+size_t Resources::CachedCount(std::optional<AssetKind> kind) {
+    const auto& cache = State().cache;
+    if (!kind) return cache.size();
+    return static_cast<size_t>(std::count_if(cache.begin(), cache.end(),
+                                             [&](const auto& entry) { return entry.first.second == *kind; }));
+}
+
+bool Resources::IsCached(std::string_view path, AssetKind kind) {
+    return State().cache.count({std::string(path), kind}) != 0;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,11 @@ public:
         return std::dynamic_pointer_cast<T>(Load(path, T::Kind));
     }
     static ResourceRequest LoadAsync(std::string_view path, AssetKind kind);
+    // Unloading drops the cache's hold only: whoever holds the asset keeps a working asset, and the
+    // next load of its path reads the file again (a new asset).
     static void Unload(const std::shared_ptr<Asset>& asset);
+    // Unloads the asset cached for this path and kind; false when none is.
+    static bool Unload(std::string_view path, AssetKind kind);
     static void UnloadAll();
 
     // Engine side: completes the asynchronous requests made before this frame.
@@ -98,6 +103,9 @@ public:
 
     // Loads that reached a loader (cache hits excluded), for tests of caching layers.
     static int LoaderCalls();
+    // Assets the cache holds, of one kind or of all kinds; for tests and the soak's report.
+    static size_t CachedCount(std::optional<AssetKind> kind = std::nullopt);
+    static bool IsCached(std::string_view path, AssetKind kind);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "engine/io/Time.h"
@@ -84,6 +85,19 @@ void WallClock::UseSystem() {
 
 bool WallClock::simulated() {
     return g_simulated;
+}
+
+std::string WallClock::FormatIso8601(int64_t unixSeconds, int utcOffsetMinutes) {
+    const LocalDateTime t = FromUnix(unixSeconds, utcOffsetMinutes);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    std::string out = text;
+    if (utcOffsetMinutes == 0) return out + "Z";
+    const int magnitude = utcOffsetMinutes < 0 ? -utcOffsetMinutes : utcOffsetMinutes;
+    std::snprintf(text, sizeof text, "%c%02d:%02d", utcOffsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
+    return out + text;
 }
 
 int WallClock::utcOffsetMinutes() {

@@ -32,6 +32,8 @@ public:
     // "2026-12-23T08:00:00+05:30" (also "Z"); false with a message for anything else.
     static bool ParseIso8601(std::string_view text, int64_t* unixSeconds, int* utcOffsetMinutes,
                              std::string* error);
+    // The instant as ParseIso8601 reads it back: "2026-12-23T08:00:00+05:30" ("Z" for UTC).
+    static std::string FormatIso8601(int64_t unixSeconds, int utcOffsetMinutes);
     // Days since 1970-01-01 of a civil date.
     static int64_t DaysFromCivil(int year, int month, int day);
 };

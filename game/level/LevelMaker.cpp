@@ -5,6 +5,7 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/io/Log.h"
+#include "engine/io/MemoryStats.h"
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
@@ -104,6 +105,18 @@ void LevelMaker::MakeLevel(int LevelIndex) {
     }
     currentLevelInfo.LevelID = static_cast<uint32_t>(LevelIndex);
     currentLevelInfo.LevelBonusGoldNum = static_cast<int32_t>(row->Gold);
+    if (!m_returnPending) {
+        m_returnPending = true;
+        StartCoroutine(ReturnFreedMemory());
+    }
+}
+
+engine::Routine LevelMaker::ReturnFreedMemory() {
+    // The level this build replaced is destroyed at the end of the build's frame; the allocator would
+    // keep the pages it freed resident.
+    co_await engine::WaitForNextFrame{};
+    m_returnPending = false;
+    engine::ReturnFreeMemory();
 }
 
 // ---- Levels from records -------------------------------------------------------------------------
@@ -122,6 +135,8 @@ void LevelMaker::MakeLevelByConfig(const std::string& path) {
     }
     std::string error;
     std::optional<LevelConfig> config = LevelConfig::Parse(bytes->text(), resource, &error);
+    // A record serves one build: the cache lets it go rather than keep every level played.
+    engine::Resources::Unload(resource, engine::AssetKind::Bytes);
     if (!config) {
         engine::Log::Error("malformed level record " + error);
         return;
@@ -331,6 +346,8 @@ void LevelMaker::MakeLevelByPrefab(const std::string& path) {
     if (!root) return;
     const std::string resource = std::string(PrefabPath) + path;
     std::shared_ptr<engine::Template> source = engine::Resources::Load<engine::Template>(resource);
+    // Like a record, a whole-level template serves one build; the clone does not need its source.
+    engine::Resources::Unload(resource, engine::AssetKind::Template);
     if (!source || !source->root()) {
         ResourceManager::LogMissing(resource);
         return;

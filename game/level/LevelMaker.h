@@ -6,12 +6,15 @@
 // Everything a level makes, but the chest, is a child of GameData.LevelRoot; the end markers and
 // the legs are scene objects that a build only moves, scales, shows and hides.
 //
-// When it starts it applies the physics tuning to its world (PhysicsTuning::Apply).
+// When it starts it applies the physics tuning to its world (PhysicsTuning::Apply). A level's record
+// or whole-level template is not kept loaded once the level is built, and a frame after a build, when
+// the last level's objects are gone, the memory they held goes back to the system.
 
 #include <string>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
 #include "game/core/GameData.h"
 #include "game/core/LevelInfo.h"
 #include "game/core/MonoSingleton.h"
@@ -95,9 +98,12 @@ private:
     void PlaceBranches(GameData& data, const BaseInfo& base, engine::Transform* root);
     // Whether index k names a block: below the lengths of both Blocks and BlockHeight.
     static bool IsBlockIndex(const GameData& data, int k);
+    // Waits for the end of the frame's deferred destruction, then returns the freed memory.
+    engine::Routine ReturnFreedMemory();
 
     engine::Ref<engine::GameObject> m_chest;
-    bool m_checked = false;  // the start-up check of the block lists has run
+    bool m_checked = false;        // the start-up check of the block lists has run
+    bool m_returnPending = false;  // a ReturnFreedMemory routine is waiting for its frame
 };
 
 }  // namespace peckish

@@ -20,6 +20,8 @@ void Levelbuilder::LoadLevel(int levelIndex) {
     }
     const std::string path = Defines::LevelPath + "/" + std::to_string(levelIndex);
     std::shared_ptr<engine::Template> source = engine::Resources::Load<engine::Template>(path);
+    // The level object is a clone: its template need not stay cached once it is made.
+    engine::Resources::Unload(path, engine::AssetKind::Template);
     if (!source || !source->root()) {
         engine::Log::Error("no level prefab was found : " + std::to_string(levelIndex));
         return;

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/level/CoinControll.h"
 #include "game/level/LevelConfig.h"
 #include "game/level/Levelbuilder.h"
@@ -384,6 +385,37 @@ TEST_F(LevelIndexTest, WholeLevelTemplatesPlaceTheEndAndKeepTheLastLevelsInfo) {
                                                 "NewLevels/Prefab/Gone asset == null pls check the path"}));
 }
 
+TEST_F(LevelIndexTest, ABuiltLevelsRecordAndTemplateDoNotStayCached) {
+    Row(1, 1, "tall", 10);
+    Row(2, 2, "Tower", 12);
+    WriteFile("NewLevels/Prefab/Tower.json", R"({"name": "Tower", "children": [
+        {"name": "Wall", "position": [0, 0, 4], "scale": [5, 20, 5], "components": [{"type": "BoxCollider"}]},
+        {"name": "End", "position": [0, 50, 0]}]})");
+    const int calls = engine::Resources::LoaderCalls();
+    // Played twice, as a retry would: each build reads its file again and the clone outlives its source.
+    std::vector<size_t> recordBuilds;
+    for (int round = 0; round < 2; ++round) {
+        Clear();
+        maker->MakeLevel(1);
+        recordBuilds.push_back(Built().size());
+        EXPECT_FALSE(engine::Resources::IsCached("NewLevels/Config/tall", engine::AssetKind::Bytes));
+        Clear();
+        maker->MakeLevel(2);
+        ASSERT_EQ(Named("Tower").size(), 1u);
+        EXPECT_FALSE(engine::Resources::IsCached("NewLevels/Prefab/Tower", engine::AssetKind::Template));
+        engine::Transform* wall = Named("Tower")[0]->transform()->Find("Wall");
+        ASSERT_TRUE(wall);
+        EXPECT_VEC(Pos(wall->gameObject()), 0, 0, 4);
+        EXPECT_TRUE(wall->gameObject()->GetComponent<engine::BoxCollider>());
+        EXPECT_VEC(Pos(objects["EndRingRoot"]), 0, 50, 0);
+        Frames(world, 2);
+    }
+    EXPECT_EQ(recordBuilds, std::vector<size_t>(2, 4));  // the two blocks and two branches
+    EXPECT_EQ(engine::Resources::LoaderCalls(), calls + 4);
+    EXPECT_EQ(engine::Resources::CachedCount(), 0u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(LevelBuildTest, UnequalOrEmptyBlockListsAreReportedAtStartUp) {
     EXPECT_TRUE(errors.empty());
     data->BlockHeight = {1, 2};
@@ -450,6 +482,7 @@ TEST_F(LevelBuildTest, LevelbuilderKeepsOneLevelAndItsMarkers) {
     EXPECT_EQ(builder->GetCurrentLevelStart()->gameObject()->name(), "StartPoint");
     EXPECT_TRUE(builder->GetStartCameraTrans());
     EXPECT_EQ(builder->GetFinalBox()->name(), "box");
+    EXPECT_FALSE(engine::Resources::IsCached("Levels/3", engine::AssetKind::Template));
 
     builder->LoadLevel(9);
     EXPECT_TRUE(first->destroyPending());

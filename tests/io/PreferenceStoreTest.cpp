@@ -439,6 +439,28 @@ TEST(PreferenceStore, SeedFromJsonStoresEachKindAndPersists) {
     EXPECT_EQ(store.GetString("LastFreeCoinTime"), "Tue Dec 17 16:08:05 +0800 2019");
 }
 
+TEST(PreferenceStore, ToJsonSeedsAnEmptyStoreBackToTheSameValues) {
+    PreferenceStore store;
+    store.SetInt("Coin", -7);
+    store.SetInt("Big", 2147483647);
+    const float floats[] = {0.1f, 3.0f, 1e-38f, 3.4e38f, -0.0f};
+    for (size_t i = 0; i < std::size(floats); ++i)
+        store.SetFloat("f" + std::to_string(i), floats[i]);
+    store.SetString("Text", "quote \" backslash \\ line\nbreak \xe9\x9f\xb3");
+    store.SetString("Empty", "");
+    const std::string json = store.ToJson();
+    EXPECT_EQ(json.find('\n'), std::string::npos);  // one line
+    PreferenceStore copy;
+    std::string error;
+    ASSERT_TRUE(copy.SeedFromJson(json, &error)) << error;
+    EXPECT_EQ(copy.ToJson(), json);
+    EXPECT_EQ(copy.size(), store.size());
+    EXPECT_EQ(copy.GetInt("Big"), 2147483647);
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_EQ(copy.GetFloat("f" + std::to_string(i), -1), floats[i]) << i;  // a whole float stays a float
+    EXPECT_EQ(copy.GetString("Text"), store.GetString("Text"));
+}
+
 TEST(PreferenceStore, KeysAndValuesAreNeverReadAsSql) {
     peckish::test::TempDir dir;
     const std::string nasty = "x'); DROP TABLE prefs; --";

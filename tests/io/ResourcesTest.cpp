@@ -43,6 +43,38 @@ TEST_F(ResourcesTest, LoadsByNameWhateverTheExtensionAndCaches) {
     EXPECT_FALSE(engine::Resources::Load<engine::BytesAsset>("Config/Missing"));
 }
 
+TEST_F(ResourcesTest, UnloadingOnePathDropsOnlyTheCachesHoldOnIt) {
+    std::ofstream(dir.path() / "Config" / "Other.txt") << "xyz";
+    auto table = engine::Resources::Load<engine::BytesAsset>("Config/Table");
+    auto other = engine::Resources::Load<engine::BytesAsset>("Config/Other");
+    ASSERT_TRUE(table && other);
+    EXPECT_EQ(engine::Resources::CachedCount(), 2u);
+    EXPECT_EQ(engine::Resources::CachedCount(engine::AssetKind::Bytes), 2u);
+    EXPECT_EQ(engine::Resources::CachedCount(engine::AssetKind::Template), 0u);
+
+    // Only the path of that kind goes.
+    EXPECT_FALSE(engine::Resources::Unload("Config/Table", engine::AssetKind::Template));
+    EXPECT_FALSE(engine::Resources::Unload("Config/Missing", engine::AssetKind::Bytes));
+    EXPECT_TRUE(engine::Resources::Unload("Config/Table", engine::AssetKind::Bytes));
+    EXPECT_FALSE(engine::Resources::Unload("Config/Table", engine::AssetKind::Bytes));
+    EXPECT_FALSE(engine::Resources::IsCached("Config/Table", engine::AssetKind::Bytes));
+    EXPECT_TRUE(engine::Resources::IsCached("Config/Other", engine::AssetKind::Bytes));
+    EXPECT_EQ(engine::Resources::CachedCount(), 1u);
+
+    // A holder keeps a working asset; the next load reads the file again, changed or not.
+    EXPECT_EQ(table->text(), "abc");
+    std::ofstream(dir.path() / "Config" / "Table.bytes") << "abcd";
+    int before = engine::Resources::LoaderCalls();
+    auto again = engine::Resources::Load<engine::BytesAsset>("Config/Table");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, table);
+    EXPECT_EQ(again->text(), "abcd");
+    EXPECT_EQ(table->text(), "abc");
+    EXPECT_EQ(engine::Resources::Load<engine::BytesAsset>("Config/Table"), again);
+    EXPECT_EQ(engine::Resources::Load<engine::BytesAsset>("Config/Other"), other);
+    EXPECT_EQ(engine::Resources::LoaderCalls(), before + 1);
+}
+
 TEST_F(ResourcesTest, AsyncLoadCompletesInALaterFrame) {
     engine::ResourceRequest r = engine::Resources::LoadAsync("Config/Table", engine::AssetKind::Bytes);
     engine::ResourceRequest missing =
