@@ -1,6 +1,11 @@
 // Cold start of the game to its first rendered frame, offscreen, against a bare SDL and OpenGL
 // program that opens the same window and draws one frame (bench/bare_window). Each iteration starts
 // the process anew and waits for it to exit; the figure is the wall time of a whole process.
+//
+// The software renderer keeps the shader code it compiles in an on-disk cache. With cold_cache:0
+// every start finds what an earlier start compiled (the cache is warmed by one untimed start), as
+// every start after the first does; with cold_cache:1 each start gets an empty cache, as the first
+// start after installing does. Both use a cache folder of their own.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -17,8 +22,9 @@ namespace {
 
 const std::string kBinary = PECKISH_BENCH_BINARY_DIR;
 
-// Starts the program with `args` (no display: the offscreen driver) and waits for it.
-bool RunProcess(std::vector<std::string> args) {
+// Starts the program with `args` (no display: the offscreen driver, the shader cache in
+// `shaderCache`) and waits for it.
+bool RunProcess(std::vector<std::string> args, const std::filesystem::path& shaderCache) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -26,8 +32,11 @@ bool RunProcess(std::vector<std::string> args) {
     std::vector<std::string> env;
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        const std::string entry(*e);
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("MESA_SHADER_CACHE_", 0) != 0)
+            env.push_back(entry);
     }
+    env.push_back("MESA_SHADER_CACHE_DIR=" + shaderCache.string());
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -44,29 +53,59 @@ bool RunProcess(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_GameColdStartToFirstFrame(benchmark::State& state) {
+// Times `run` once per iteration, with a warmed or an empty shader cache (state.range(0) is 1 for
+// cold). An untimed first start also makes the game's data folder, which the timed starts reuse.
+template <class Run>
+void TimeStarts(benchmark::State& state, const char* what, Run run) {
+    const bool cold = state.range(0) == 1;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "peckish-bench-startup";
+    const std::filesystem::path cache = dir / "shader-cache";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    if (!run(dir, cache)) state.SkipWithError(what);
     for (auto _ : state) {
-        if (!RunProcess({kBinary + "/app/peckish", "--frames", "1", "--data", (dir / "data").string(),
-                         "--screenshot", (dir / "first.png").string()})) {
-            state.SkipWithError("the game did not start");
+        if (cold) {
+            state.PauseTiming();
+            std::filesystem::remove_all(cache);
+            state.ResumeTiming();
+        }
+        if (!run(dir, cache)) {
+            state.SkipWithError(what);
             break;
         }
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GameColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_GameColdStartToFirstFrame(benchmark::State& state) {
+    TimeStarts(state, "the game did not start",
+               [](const std::filesystem::path& dir, const std::filesystem::path& cache) {
+                   return RunProcess({kBinary + "/app/peckish", "--frames", "1", "--data",
+                                      (dir / "data").string(), "--screenshot", (dir / "first.png").string()},
+                                     cache);
+               });
+}
+BENCHMARK(BM_GameColdStartToFirstFrame)
+    ->ArgName("cold_cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 void BM_BareWindowFirstFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        if (!RunProcess({kBinary + "/bench/bare_window"})) {
-            state.SkipWithError("the bare window program failed");
-            break;
-        }
-    }
+    TimeStarts(state, "the bare window program failed",
+               [](const std::filesystem::path&, const std::filesystem::path& cache) {
+                   return RunProcess({kBinary + "/bench/bare_window"}, cache);
+               });
 }
-BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_BareWindowFirstFrame)
+    ->ArgName("cold_cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 }  // namespace
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Log.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -173,12 +173,11 @@ std::shared_ptr<Font> Font::FromBytes(std::string path, std::vector<uint8_t> byt
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, &bytes)) {
         if (error) *error = "cannot open " + file.string();
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
     std::shared_ptr<Font> font = FromBytes(file.stem().string(), std::move(bytes), &why);
     if (!font && error) *error = file.string() + ": " + why;
@@ -233,9 +232,8 @@ std::shared_ptr<Font> Font::FromMapFile(const std::filesystem::path& mapFile, st
             std::error_code ec;
             const std::filesystem::path file = folder / p;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            std::ifstream font(file, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(font)),
-                                       std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBytes(file, &bytes)) return fail("cannot read " + file.string());
             std::string why;
             std::shared_ptr<Font> loaded = FromBytes(path, std::move(bytes), &why);
             if (!loaded) return fail(file.string() + ": " + why);

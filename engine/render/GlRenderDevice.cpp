@@ -113,9 +113,19 @@ struct GlRenderDevice::Impl {
     int drawCalls = 0;
     int lastDrawCalls = 0;
     GLint maxSamples = 0;
+    GLint maxColorTextureSamples = 0;
     GLint maxTextureSize = 0;
 
     Program mesh, depth, sky, particle, world, flat;
+    // The programs of the resolve and present passes, linked when a pass first runs. Where one does
+    // not link the pass falls back to a framebuffer blit, which a software renderer runs through a
+    // shader of its own that it compiles anew in every process.
+    struct OptionalProgram {
+        Program program;
+        bool tried = false;
+        int variant = 0;  // what it was linked for (the resolve's sample count)
+    };
+    OptionalProgram resolve, present;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     GLuint particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
@@ -129,6 +139,7 @@ struct GlRenderDevice::Impl {
     glm::ivec2 fboSize{0, 0};
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+    GLint presentFilter = GL_LINEAR;  // the resolved frame's filtering, as presenting last set it
     bool frameReady = false;
 
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -140,6 +151,57 @@ struct GlRenderDevice::Impl {
     bool warnedTextureSize = false;
 
     GLuint TargetFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
+
+    // The pass's program for `variant`, or null (logged once) when it does not link.
+    Program* Optional(OptionalProgram& p, const std::string& fragment, const char* what, int variant = 0) {
+        if (!p.tried || p.variant != variant) {
+            glDeleteProgram(p.program.id);
+            p.program = {};
+            std::string error;
+            if (!Link(p.program, glsl::kScreenVertex, fragment.c_str(), &error)) {
+                if (!p.tried) Log::Warning(std::string(what) + " with a framebuffer blit: " + error);
+                glDeleteProgram(p.program.id);
+                p.program.id = 0;
+            }
+            p.tried = true;
+            p.variant = variant;
+        }
+        return p.program.id ? &p.program : nullptr;
+    }
+
+    // Draws a triangle over the bound framebuffer's viewport with `program`, nothing else enabled.
+    void DrawScreenTriangle(Program& program) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(program.id);
+        glUniform1i(program["uFrame"], 0);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // The multisampled frame into the resolved one.
+    void Resolve() {
+        Program* p = Optional(
+            resolve, "const int kSamples = " + std::to_string(samples) + ";\n" + glsl::kResolveFragment,
+            "resolving multisampling", samples);
+        if (!p) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, fboSize.x, fboSize.y, 0, 0, fboSize.x, fboSize.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glViewport(0, 0, fboSize.x, fboSize.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+        DrawScreenTriangle(*p);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
 
     // ---- Resources ------------------------------------------------------------------------------
 
@@ -179,17 +241,29 @@ struct GlRenderDevice::Impl {
         }
         glBindTexture(GL_TEXTURE_2D, slot.names[0]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (texture->isAlphaOnly()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width(), image.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         image.data());
+        const bool alphaOnly = texture->isAlphaOnly();
+        auto upload = [&](GLint level, const Image& pixels) {
+            glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(), pixels.height(),
+                         0, alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        };
+        upload(0, image);
+        if (alphaOnly) {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, image.data());
         }
+        // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
+        // compiles a shader for that in every process, which costs more than the whole chain.
         const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint levels = 0;
+        if (mips && (image.width() > 1 || image.height() > 1)) {
+            Image level = image.HalfSize();
+            for (levels = 1;; ++levels) {
+                upload(levels, level);
+                if (level.width() == 1 && level.height() == 1) break;
+                level = level.HalfSize();
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
         const GLint mag = texture->filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         const GLint min = texture->filter == FilterMode::Point ? GL_NEAREST
                           : mips                               ? GL_LINEAR_MIPMAP_LINEAR
@@ -298,7 +372,7 @@ struct GlRenderDevice::Impl {
 
     void DeleteFramebuffers() {
         glDeleteFramebuffers(1, &msaaFbo);
-        glDeleteRenderbuffers(1, &msaaColor);
+        glDeleteTextures(1, &msaaColor);
         glDeleteRenderbuffers(1, &msaaDepth);
         glDeleteFramebuffers(1, &resolveFbo);
         glDeleteTextures(1, &resolveColor);
@@ -307,13 +381,39 @@ struct GlRenderDevice::Impl {
         frameReady = false;
     }
 
+    // The multisampled target: a colour texture (resolved by a pass of our own) and a depth buffer.
+    bool MakeMultisampled() {
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glGenTextures(1, &msaaColor);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, size.x, size.y, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        Log::Warning("multisampled frame buffer is incomplete; drawing without multisampling");
+        glDeleteFramebuffers(1, &msaaFbo);
+        glDeleteTextures(1, &msaaColor);
+        glDeleteRenderbuffers(1, &msaaDepth);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        return false;
+    }
+
     void EnsureFramebuffers() {
-        int wanted = std::min(QualitySettings::msaaSamples(), static_cast<int>(maxSamples));
+        int wanted = std::min({QualitySettings::msaaSamples(), static_cast<int>(maxSamples),
+                               static_cast<int>(maxColorTextureSamples)});
         if (wanted < 2) wanted = 0;
         if (resolveFbo && fboSize == size && samples == wanted) return;
         DeleteFramebuffers();
         fboSize = size;
         samples = wanted;
+        if (samples > 0 && !MakeMultisampled()) samples = 0;
+        // The resolved frame; it is drawn into directly (and needs a depth buffer) only without
+        // multisampling.
         glGenFramebuffers(1, &resolveFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glGenTextures(1, &resolveColor);
@@ -321,34 +421,19 @@ struct GlRenderDevice::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        presentFilter = GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-        glGenRenderbuffers(1, &resolveDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+        if (samples == 0) {
+            glGenRenderbuffers(1, &resolveDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      resolveDepth);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("frame buffer is incomplete");
-        if (samples > 0) {
-            glGenFramebuffers(1, &msaaFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-            glGenRenderbuffers(1, &msaaColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-            glGenRenderbuffers(1, &msaaDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      msaaDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                Log::Warning("multisampled frame buffer is incomplete; drawing without multisampling");
-                glDeleteFramebuffers(1, &msaaFbo);
-                glDeleteRenderbuffers(1, &msaaColor);
-                glDeleteRenderbuffers(1, &msaaDepth);
-                msaaFbo = msaaColor = msaaDepth = 0;
-                samples = 0;
-            }
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -447,8 +532,11 @@ struct GlRenderDevice::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // The sky lies on the far plane: drawn after the opaque geometry, it shades only the pixels
+    // nothing covers.
     void DrawSky(const RenderView& view) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glUseProgram(sky.id);
@@ -617,6 +705,7 @@ struct GlRenderDevice::Impl {
             !Link(flat, glsl::kFlatVertex, glsl::kTintedFragment, error))
             return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
@@ -677,7 +766,6 @@ struct GlRenderDevice::Impl {
                               reinterpret_cast<void*>(offsetof(Vertex2D, color)));
         glBindVertexArray(0);
 
-        InitGui();
         alive = true;
         return true;
     }
@@ -706,10 +794,12 @@ struct GlRenderDevice::Impl {
         }
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // The GUI's atlas is top row first, and its texture coordinates expect that order.
-        Image image(w, h, 4);
-        std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, image.data());
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        // The GUI's atlas is top row first, and its texture coordinates expect that order. Its
+        // glyphs are white, so coverage alone is kept (sampled as white with that alpha).
+        Image image(w, h, 1);
+        std::copy(pixels, pixels + static_cast<size_t>(w) * h, image.data());
+        io.Fonts->ClearTexData();
         guiFont = std::make_shared<Texture>("GuiFont", std::move(image));
         io.Fonts->SetTexID(static_cast<ImTextureID>(guiFont.get()));
         ImGui::SetCurrentContext(previous ? previous : gui);
@@ -719,7 +809,7 @@ struct GlRenderDevice::Impl {
         if (!alive) return;
         CollectGarbage(true);
         DeleteFramebuffers();
-        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat})
+        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat, &resolve.program, &present.program})
             glDeleteProgram(p->id);
         GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao};
         glDeleteVertexArrays(4, vaos);
@@ -814,9 +904,8 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     glViewport(0, 0, d.size.x, d.size.y);
     glDepthMask(GL_TRUE);
     switch (view.clear) {
-        case CameraClear::Sky:
+        case CameraClear::Sky:  // drawn after the opaque geometry, where that left the far plane
             glClear(GL_DEPTH_BUFFER_BIT);
-            d.DrawSky(view);
             break;
         case CameraClear::SolidColor:
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -839,6 +928,7 @@ void GlRenderDevice::DrawView(const RenderView& view) {
         d.DrawMeshBatch(b, view.instancing);
     glDisable(GL_CULL_FACE);
     d.DrawWorldVertices(view.lines, 0, static_cast<uint32_t>(view.lines.size()), GL_LINES, viewProj, nullptr);
+    if (view.clear == CameraClear::Sky) d.DrawSky(view);
 
     // Blended geometry, back to front, tested against depth but not writing it.
     glEnable(GL_BLEND);
@@ -894,40 +984,39 @@ void GlRenderDevice::DrawOverlay(const DrawList2D& list) {
 
 void GlRenderDevice::GuiPass(const std::function<void()>& drawAll) {
     Impl& d = *m_impl;
-    if (!d.alive || !d.gui) {
+    if (!d.alive) {
         drawAll();
         return;
     }
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(d.gui);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(d.size.x), static_cast<float>(d.size.y));
-    io.DisplayFramebufferScale = ImVec2(1, 1);
-    io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
-    const glm::vec2 mouse = Input::mousePosition();
-    io.MousePos = ImVec2(mouse.x, static_cast<float>(d.size.y) - mouse.y);
-    io.MouseDown[0] = Input::GetMouseButton(0);
+    // The wheel turned since the last pass scrolls this one or is dropped.
     const glm::vec2 wheel = Gui::TakeMouseWheel();
-    io.MouseWheel = wheel.y;
-    io.MouseWheelH = wheel.x;
-    ImGui::NewFrame();
-    Gui::BeginPass(d.size);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    Gui::OpenPass(d.size, [&d, wheel] {
+        if (!d.gui) d.InitGui();
+        ImGui::SetCurrentContext(d.gui);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(d.size.x), static_cast<float>(d.size.y));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
+        const glm::vec2 mouse = Input::mousePosition();
+        io.MousePos = ImVec2(mouse.x, static_cast<float>(d.size.y) - mouse.y);
+        io.MouseDown[0] = Input::GetMouseButton(0);
+        io.MouseWheel = wheel.y;
+        io.MouseWheelH = wheel.x;
+        ImGui::NewFrame();
+    });
     drawAll();
-    Gui::EndPass();
-    ImGui::Render();
-    d.DrawGui(ImGui::GetDrawData());
-    ImGui::SetCurrentContext(previous && previous != d.gui ? previous : d.gui);
+    if (Gui::ClosePass()) {
+        ImGui::Render();
+        d.DrawGui(ImGui::GetDrawData());
+    }
+    if (d.gui) ImGui::SetCurrentContext(previous && previous != d.gui ? previous : d.gui);
 }
 
 void GlRenderDevice::EndFrame() {
     Impl& d = *m_impl;
     if (!d.alive) return;
-    if (d.samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
+    if (d.samples > 0) d.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameReady = true;
     d.lastDrawCalls = d.drawCalls;
@@ -944,10 +1033,26 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.fboSize.x, d.fboSize.y, 0, 0, windowDrawableSize.x, windowDrawableSize.y,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    Program* p = d.Optional(d.present, glsl::kPresentFragment, "presenting");
+    if (!p) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(0, 0, d.fboSize.x, d.fboSize.y, 0, 0, windowDrawableSize.x, windowDrawableSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.resolveColor);
+    // Pixel for pixel at the frame's own size (filtering there would only cost time), filtered
+    // when scaled.
+    const GLint filter = windowDrawableSize == d.fboSize ? GL_NEAREST : GL_LINEAR;
+    if (filter != d.presentFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        d.presentFilter = filter;
+    }
+    d.DrawScreenTriangle(*p);
 }
 
 std::optional<Image> GlRenderDevice::ReadFrame() const {

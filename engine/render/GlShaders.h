@@ -105,6 +105,7 @@ void main() {}
 
 // The sky: each pixel's view direction from the far and near points under it. Those points are
 // linear in screen position before the divide, so the vertices carry them and pixels only divide.
+// The triangle lies on the far plane, behind everything drawn.
 inline constexpr const char* kSkyVertex = R"(
 precision highp float;
 uniform mat4 uInvViewProj;
@@ -114,7 +115,7 @@ void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -193,6 +194,43 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// A triangle that covers the screen, with the frame's texture coordinates (presenting, resolving).
+inline constexpr const char* kScreenVertex = R"(
+precision highp float;
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The finished frame scaled onto the window.
+inline constexpr const char* kPresentFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(uFrame, vUv); }
+)";
+
+// The multisampled frame resolved: each pixel the mean of its samples. The device puts the frame's
+// sample count in front (const int kSamples = N;), so that the loop has a constant bound and is
+// unrolled. Multisampled textures need GLSL ES 3.10 on phones; where this does not compile the
+// device resolves with a framebuffer blit.
+inline constexpr const char* kResolveFragment = R"(
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS uFrame;
+layout(location = 0) out vec4 oColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < kSamples; ++i) sum += texelFetch(uFrame, p, i);
+    oColor = sum / float(kSamples);
 }
 )";
 

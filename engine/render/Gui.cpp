@@ -13,6 +13,9 @@ namespace {
 
 struct GuiState {
     glm::vec2 wheel{0.0f};
+    glm::ivec2 screenSize{0};
+    std::function<void()> startFrame;
+    bool started = false;  // this pass has begun its ImGui frame
     int scrollViewsThisFrame = 0;
     int openScrollViews = 0;
     // Per scroll view (by order in the frame): the position reported to the caller last time.
@@ -44,13 +47,25 @@ glm::vec2 Gui::TakeMouseWheel() {
     return w;
 }
 
-void Gui::BeginPass(glm::ivec2 screenSize) {
+void Gui::OpenPass(glm::ivec2 screenSize, std::function<void()> startFrame) {
     GuiState& s = State();
+    s.screenSize = screenSize;
+    s.startFrame = std::move(startFrame);
+    s.started = false;
     s.scrollViewsThisFrame = 0;
     s.openScrollViews = 0;
     s_color = Color::White();
+    s_active = true;
+}
+
+bool Gui::Start() {
+    GuiState& s = State();
+    if (!s_active) return false;
+    if (s.started) return true;
+    s.started = true;
+    if (s.startFrame) s.startFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(screenSize.x), static_cast<float>(screenSize.y)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(s.screenSize.x), static_cast<float>(s.screenSize.y)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##gui", nullptr,
@@ -58,20 +73,27 @@ void Gui::BeginPass(glm::ivec2 screenSize) {
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
     ImGui::PopStyleVar(2);
-    s_active = true;
+    return true;
 }
 
-void Gui::EndPass() {
-    if (!s_active) return;
-    // Scroll views a behaviour left open are closed here, so one faulty OnGUI spoils nothing else.
-    while (State().openScrollViews > 0)
-        EndScrollView();
-    ImGui::End();
+bool Gui::ClosePass() {
+    if (!s_active) return false;
+    GuiState& s = State();
+    const bool drew = s.started;
+    if (drew) {
+        // Scroll views a behaviour left open are closed here, so one faulty OnGUI spoils nothing else.
+        while (s.openScrollViews > 0)
+            EndScrollView();
+        ImGui::End();
+    }
     s_active = false;
+    s.started = false;
+    s.startFrame = nullptr;
+    return drew;
 }
 
 void Gui::Box(const Rect& rect, std::string_view text) {
-    if (!s_active || rect.empty()) return;
+    if (!s_active || rect.empty() || !Start()) return;
     ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 max(min.x + rect.width, min.y + rect.height);
@@ -95,7 +117,7 @@ void Gui::Label(const Rect& rect, std::string_view text) {
 }
 
 void Gui::Label(const Rect& rect, std::string_view text, const Color& color) {
-    if (!s_active || text.empty() || rect.empty()) return;
+    if (!s_active || text.empty() || rect.empty() || !Start()) return;
     ImGui::SetCursorPos(ImVec2(rect.x, rect.y));
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::PushClipRect(min, ImVec2(min.x + rect.width, min.y + rect.height), true);
@@ -108,7 +130,7 @@ void Gui::Label(const Rect& rect, std::string_view text, const Color& color) {
 }
 
 void Gui::Label(std::string_view text, const Color& color) {
-    if (!s_active) return;
+    if (!Start()) return;
     ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(color));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -117,7 +139,7 @@ void Gui::Label(std::string_view text, const Color& color) {
 }
 
 void Gui::BeginScrollView(const Rect& position, glm::vec2& scrollPosition, const Rect& content) {
-    if (!s_active) return;
+    if (!Start()) return;
     GuiState& s = State();
     const int id = s.scrollViewsThisFrame++;
     ++s.openScrollViews;

@@ -5,6 +5,7 @@
 // are relative to its content. Drawn with Dear ImGui by a window's GL device; in headless runs
 // OnGUI is still called and these calls draw nothing.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string_view>
 
@@ -40,11 +41,17 @@ public:
     // Engine side.
     static void AddMouseWheel(float dy, float dx = 0);
     static glm::vec2 TakeMouseWheel();
-    // Opens and closes the full-screen GUI layer inside an ImGui frame.
-    static void BeginPass(glm::ivec2 screenSize);
-    static void EndPass();
+    // Opens the full-screen GUI layer for one pass. `startFrame` begins the ImGui frame; it runs
+    // only when the pass draws its first box, label or scroll view, so a pass that draws nothing
+    // costs nothing (and a device makes its GUI context only once something is drawn).
+    static void OpenPass(glm::ivec2 screenSize, std::function<void()> startFrame);
+    // Closes the pass; true when something was drawn and the ImGui frame is ready to render.
+    static bool ClosePass();
 
 private:
+    // Begins the ImGui frame and the full-screen layer at the pass's first drawing.
+    static bool Start();
+
     static inline bool s_active = false;
     static inline Color s_color = Color::White();
 };

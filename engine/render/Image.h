@@ -32,11 +32,14 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& color);
     void Fill(const Color& color);
+    // The next smaller mipmap level: half the size each way (at least 1 pixel), each pixel the
+    // mean of the pixels it covers (2 x 2 of them for even sides, a third row or column for odd).
+    Image HalfSize() const;
 
     // Decodes PNG (or any format stb_image reads) into RGBA. Null with a message on failure.
     static std::optional<Image> Decode(const uint8_t* bytes, size_t size, std::string* error);
     static std::optional<Image> LoadFile(const std::filesystem::path& file, std::string* error);
-    // Writes RGBA or single-channel pixels as a PNG file.
+    // Writes the pixels as a PNG file: single-channel, RGBA, or RGB when every pixel is opaque.
     bool SavePng(const std::filesystem::path& file, std::string* error) const;
 
 private:
@@ -45,5 +48,8 @@ private:
     int m_channels = 4;
     std::vector<uint8_t> m_pixels;
 };
+
+// The whole of a file in one read; false when it cannot be opened or read.
+bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>* bytes);
 
 }  // namespace engine

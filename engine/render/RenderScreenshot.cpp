@@ -34,7 +34,8 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
         if (options.beforeFrame) options.beforeFrame(frame);
         clock += options.frameTime;  // the world's frame applies the queued input
         world.Tick(options.frameTime, clock);
-        window.Present();
+        // A hidden window shows nobody anything; the shot is read from the device's own frame.
+        if (options.visible) window.Present();
         if (world.quitRequested()) break;
     }
     bool ok = window.SaveScreenshot(pngPath, &why);

@@ -121,8 +121,11 @@ std::shared_ptr<Asset> LoadFont(const std::filesystem::path& file, const std::st
         if (!font) Log::Error(error);
         return font;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, &bytes)) {
+        Log::Error("cannot read " + file.string());
+        return nullptr;
+    }
     std::shared_ptr<Font> font = Font::FromBytes(path, std::move(bytes), &error);
     if (!font) Log::Error(file.string() + ": " + error);
     return font;

@@ -1,7 +1,8 @@
 // Drawing with OpenGL on SDL's offscreen driver: a scene of known colours checked pixel by pixel,
-// the sky, the 2D overlay, the debug GUI, particles and trails, shadows, quality levels
-// and instancing.
+// the sky, mipmapped textures, the 2D overlay, the debug GUI, particles and trails, shadows, quality
+// levels, instancing and presenting the frame in the window.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +13,7 @@
 #include "engine/io/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlRenderDevice.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -90,6 +92,32 @@ TEST_F(GlRenderTest, ObjectsShowTheirColoursWhereTheyAreAndTheSkyElsewhere) {
     EXPECT_GT(top.b - top.r, horizon.b - horizon.r);
     Color corner = PixelFromTop(*frame, 500, 50);
     EXPECT_GT(corner.b, corner.r + 0.2f);
+}
+
+TEST_F(GlRenderTest, AMipmappedTextureSeenFromAfarShowsItsMeanColour) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    // A red and blue checker of single texels, repeated so often that a pixel covers dozens of them:
+    // only the smaller levels of a complete, averaged chain give purple there.
+    Image checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.SetPixel(x, y, (x + y) % 2 == 0 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+    auto texture = std::make_shared<engine::Texture>("checker", std::move(checker));
+    texture->filter = engine::FilterMode::Trilinear;
+    texture->mipmaps = true;
+    texture->wrap = engine::WrapMode::Repeat;
+    engine::MeshRenderer* wall =
+        Add(engine::PrimitiveType::Box, {0, 0, 0}, {6, 6, 0.1f}, {1, 1, 1, 1}, false);
+    wall->SetTexture(texture);
+    wall->tiling = {40, 40};
+    std::optional<Image> frame = RenderFrames(world, 1, "mipmapped-checker");
+    ASSERT_TRUE(frame);
+    const glm::ivec2 centre = OnScreen({0, 0, -0.05f});
+    for (glm::ivec2 d : {glm::ivec2(0, 0), glm::ivec2(-60, 40), glm::ivec2(50, -70)}) {
+        Color c = PixelFromTop(*frame, centre.x + d.x, centre.y + d.y);
+        EXPECT_LT(ColorDistance(c, {0.5f, 0, 0.5f, 1}), 0.08f) << c.r << " " << c.g << " " << c.b;
+    }
 }
 
 TEST_F(GlRenderTest, SolidClearAndTheOverlayWithSpriteShapesAndText) {
@@ -197,6 +225,36 @@ TEST_F(GlRenderTest, DebugGuiDrawsBoxesAndLabelsOverTheSceneAndKeepsTheScroll) {
     EXPECT_EQ(probe->scroll, glm::vec2(0, 150));
 }
 
+TEST_F(GlRenderTest, TheDebugGuiDrawsOnlyInFramesWhereABehaviourDrawsIt) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({1, 1, 1, 1});
+    struct Toggled : engine::Behaviour {
+        bool show = false;
+        void OnGUI() override {
+            engine::Gui::SetColor({1, 1, 1, 1});  // state alone draws nothing
+            if (show) engine::Gui::Box({0, 0, 200, 200}, "");
+        }
+    };
+    auto* toggled = world.CreateObject("Toggled")->AddComponent<Toggled>();
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    window.Attach(world);
+    auto boxCorner = [&](bool show) {
+        toggled->show = show;
+        world.Tick(1.0 / 60, 0);
+        std::optional<Image> frame = window.ReadFrame();
+        return frame ? PixelFromTop(*frame, 100, 100) : Color::Clear();
+    };
+    EXPECT_EQ(boxCorner(false), (Color{1, 1, 1, 1}));
+    EXPECT_LT(boxCorner(true).r, 0.5f);
+    EXPECT_EQ(boxCorner(false), (Color{1, 1, 1, 1}));
+    EXPECT_LT(boxCorner(true).r, 0.5f);
+    world.GetSystem<engine::Renderer>().SetDevice(nullptr);
+}
+
 TEST_F(GlRenderTest, ParticlesAndTrailsShowUpOnADarkBackground) {
     camera->SetClearFlags(engine::CameraClear::SolidColor);
     camera->SetBackgroundColor({0, 0, 0, 1});
@@ -290,6 +348,59 @@ TEST_F(GlRenderTest, QualityLevelsSwitchAtRunTimeInOneWindow) {
     EXPECT_EQ(low, (std::set<int>{0, 255}));
     EXPECT_GT(high.size(), 2u);
     EXPECT_EQ(high, highAgain);
+    world.GetSystem<engine::Renderer>().SetDevice(nullptr);
+}
+
+TEST_F(GlRenderTest, PresentingCopiesTheFrameIntoTheWindowAndScalesIt) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    // Four coloured quarters, and a translucent band over them that must not blend twice.
+    struct Quarters : engine::Behaviour {
+        void LateUpdate() override {
+            engine::DrawList2D& list = world()->GetSystem<engine::Renderer>().overlay();
+            list.AddRect({0, 0, 270, 480}, {1, 0, 0, 1});
+            list.AddRect({270, 0, 270, 480}, {0, 1, 0, 1});
+            list.AddRect({0, 480, 270, 480}, {0, 0, 1, 1});
+            list.AddRect({270, 480, 270, 480}, {1, 1, 0, 1});
+            list.AddRect({0, 700, 540, 100}, {1, 1, 1, 0.5f});
+        }
+    };
+    world.CreateObject("Quarters")->AddComponent<Quarters>();
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    window.Attach(world);
+    world.Tick(1.0 / 60, 0);
+    std::optional<Image> frame = window.ReadFrame();
+    ASSERT_TRUE(frame);
+    // What the window's own buffer holds once the frame is copied in at `size`.
+    auto presented = [&](glm::ivec2 size) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.glDevice()->CopyToDefaultFramebuffer(size);
+        Image shown(540, 960);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 540, 960, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        return shown;
+    };
+    const Image same = presented({540, 960});
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (ColorDistance(same.GetPixel(x, y), frame->GetPixel(x, y)) > 0.01f) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(ColorDistance(same.GetPixel(100, 750), {0.5f, 0.5f, 1, 1}), 0.02f);  // blue under the band
+    // Presented at half the size the frame fills the bottom-left quarter of the buffer.
+    const Image half = presented({270, 480});
+    EXPECT_LT(ColorDistance(half.GetPixel(60, 100), {1, 0, 0, 1}), 0.02f);
+    EXPECT_LT(ColorDistance(half.GetPixel(200, 100), {0, 1, 0, 1}), 0.02f);
+    EXPECT_LT(ColorDistance(half.GetPixel(60, 300), {0, 0, 1, 1}), 0.02f);
+    EXPECT_LT(ColorDistance(half.GetPixel(200, 300), {1, 1, 0, 1}), 0.02f);
+    EXPECT_EQ(half.GetPixel(400, 700), (Color{0, 0, 0, 1}));
     world.GetSystem<engine::Renderer>().SetDevice(nullptr);
 }
 

@@ -55,6 +55,31 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndTheBottomLeftOrigin) {
     stbi_image_free(raw);
 }
 
+TEST_F(ImageTest, OpaquePicturesAreWrittenWithoutAlphaAndReadBackTheSame) {
+    Image opaque(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            opaque.SetPixel(x, y, Color{x / 2.0f, y * 1.0f, 0.2f, 1});
+    struct Case {
+        const char* name;
+        Image image;
+        int fileChannels;
+    };
+    for (const Case& c : {Case{"opaque", opaque, 3}, Case{"translucent", Sample(), 4}}) {
+        const std::string file = dir.file(std::string(c.name) + ".png");
+        std::string error;
+        ASSERT_TRUE(c.image.SavePng(file, &error)) << c.name << ": " << error;
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info(file.c_str(), &w, &h, &n)) << c.name;
+        EXPECT_EQ(n, c.fileChannels) << c.name;
+        std::optional<Image> back = Image::LoadFile(file, &error);
+        ASSERT_TRUE(back) << c.name << ": " << error;
+        for (int y = 0; y < c.image.height(); ++y)
+            for (int x = 0; x < c.image.width(); ++x)
+                EXPECT_EQ(back->GetPixel(x, y), c.image.GetPixel(x, y)) << c.name << " at " << x << ", " << y;
+    }
+}
+
 TEST_F(ImageTest, RefusesFilesThatAreNotPicturesOrTooLarge) {
     std::string error;
     EXPECT_FALSE(Image::LoadFile(dir.file("missing.png"), &error));
@@ -114,6 +139,39 @@ TEST_F(ImageTest, TextureAndSpriteLoadFromPngWithSlicingData) {
     EXPECT_EQ(huge->pixelsPerUnit(), 100);
     EXPECT_FALSE(huge->hasBorder());
     EXPECT_FALSE(engine::Resources::Load<engine::Sprite>("Sprites/Missing"));
+}
+
+TEST(ImageHalfSizeTest, EachPixelIsTheMeanOfThePixelsItCovers) {
+    // One row of grey levels, halved again and again as a mipmap chain is.
+    Image row(5, 1, 1);
+    const float levels[5] = {0, 30, 60, 90, 255};
+    for (int x = 0; x < 5; ++x)
+        row.data()[x] = static_cast<uint8_t>(levels[x]);
+    Image half = row.HalfSize();
+    ASSERT_EQ(half.width(), 2);
+    ASSERT_EQ(half.height(), 1);
+    EXPECT_EQ(half.data()[0], 30);   // 0, 30, 60
+    EXPECT_EQ(half.data()[1], 135);  // 60, 90, 255
+    Image last = half.HalfSize().HalfSize();
+    EXPECT_EQ(last.width(), 1);
+    EXPECT_EQ(last.height(), 1);
+    EXPECT_EQ(last.data()[0], 83);  // 30 and 135, rounded
+
+    // A 4 x 2 picture of colour pairs: each 2 x 2 block becomes its mean, alpha included.
+    Image pairs(4, 2);
+    pairs.SetPixel(0, 0, {1, 0, 0, 1});
+    pairs.SetPixel(1, 0, {0, 0, 1, 1});
+    pairs.SetPixel(0, 1, {1, 0, 0, 1});
+    pairs.SetPixel(1, 1, {0, 0, 1, 1});
+    for (int x = 2; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            pairs.SetPixel(x, y, {0, 1, 0, y == 0 ? 1.0f : 0.0f});
+    Image halfPairs = pairs.HalfSize();
+    ASSERT_EQ(halfPairs.width(), 2);
+    ASSERT_EQ(halfPairs.height(), 1);
+    EXPECT_EQ(halfPairs.GetPixel(0, 0), (Color{128 / 255.0f, 0, 128 / 255.0f, 1}));
+    EXPECT_EQ(halfPairs.GetPixel(1, 0), (Color{0, 1, 0, 128 / 255.0f}));
+    EXPECT_TRUE(Image().HalfSize().empty());
 }
 
 TEST(SpriteTest, RectAndBorderStayInsideTheTexture) {
