@@ -135,7 +135,7 @@ bool GameRunner::Setup(std::string* error) {
         const std::string& text =
             m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
         if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError))
-            return fail("--start-time: " + clockError);
+            return fail(SettingSource("start-time") + clockError);
     } else if (!m_options.record.empty()) {
         // A recorded window run keeps the wall clock it started with running on the real-time clock,
         // so that its replay reads the same dates and times.
@@ -157,7 +157,7 @@ bool GameRunner::Setup(std::string* error) {
     if (!m_options.device.empty()) {
         std::string deviceError;
         device = engine::platform::DeviceProfile::Find(m_options.device, &deviceError);
-        if (!device) return fail("--device: " + deviceError);
+        if (!device) return fail(SettingSource("device") + deviceError);
     }
     engine::platform::AdSimulatorSettings adSettings;
     std::string adError;
@@ -253,6 +253,15 @@ bool GameRunner::Setup(std::string* error) {
         if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
     }
     return true;
+}
+
+std::string GameRunner::SettingSource(const std::string& flag) const {
+    if (m_script) {
+        const ScriptSettings& s = m_script->settings();
+        const int line = flag == "device" ? s.device.line : flag == "start-time" ? s.startTime.line : 0;
+        if (line > 0) return m_options.script + ":" + std::to_string(line) + ": ";
+    }
+    return "--" + flag + ": ";
 }
 
 bool GameRunner::ApplyScriptSettings(std::string* error) {

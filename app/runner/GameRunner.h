@@ -52,6 +52,8 @@ private:
     bool ApplyScriptEvents(int64_t frame);
     // The settings a script names, in place of the flags' defaults; a flag given as well is an error.
     bool ApplyScriptSettings(std::string* error);
+    // Where a setting's bad value came from, for its message: "FILE:LINE: " or "--flag: ".
+    std::string SettingSource(const std::string& flag) const;
     // Writes the run's settings to the record (after the store is open and seeded).
     void RecordSettings(int64_t startUnixSeconds, int utcOffsetMinutes);
     // Before the world's frame: the record gets the drawable size and the frame's clock.

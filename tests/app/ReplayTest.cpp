@@ -150,6 +150,10 @@ TEST(ReplayTest, AReplayRefusesFlagsThatChangeTheRunAndAFolderWithSavedData) {
     run = test::RunPeckish("--headless --frames 3 --seed 2 --script " + dir.file("seeded.txt"));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("seeded.txt:1: the script sets what --seed sets"), std::string::npos) << run.err;
+    std::ofstream(dir.file("device.txt")) << "seed 1\ndevice tablet\n";
+    run = test::RunPeckish("--replay " + dir.file("device.txt"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("device.txt:2: unknown device \"tablet\""), std::string::npos) << run.err;
     run = test::RunPeckish("--headless --frames 3 --record " + dir.file("no/such/folder/run.rec"));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--record: cannot write"), std::string::npos) << run.err;
