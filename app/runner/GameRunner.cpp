@@ -47,27 +47,9 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::current_path() / "peckish-data";
 }
 
-const char* InputTypeName(engine::InputEvent::Type type) {
-    switch (type) {
-        case engine::InputEvent::Type::Press:
-            return "press";
-        case engine::InputEvent::Type::Move:
-            return "move";
-        case engine::InputEvent::Type::Release:
-            return "release";
-        case engine::InputEvent::Type::KeyDown:
-            return "keydown";
-        case engine::InputEvent::Type::KeyUp:
-            return "keyup";
-        case engine::InputEvent::Type::Text:
-            return "text";
-    }
-    return "?";
-}
-
 void TraceInput(const engine::InputEvent& e) {
     nlohmann::ordered_json fields;
-    fields["type"] = InputTypeName(e.type);
+    fields["type"] = ScriptVerb(e.type);
     switch (e.type) {
         case engine::InputEvent::Type::Press:
         case engine::InputEvent::Type::Move:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/runner/Script.h"
 #include "engine/io/Log.h"
 #include "engine/io/Screen.h"
 
@@ -66,28 +67,19 @@ void RunRecorder::Event(int64_t frame, const char* what) {
 }
 
 void RunRecorder::Input(int64_t frame, const engine::InputEvent& e) {
-    std::string line = std::to_string(frame) + " ";
+    std::string line = std::to_string(frame) + " " + ScriptVerb(e.type) + " ";
     switch (e.type) {
-        case engine::InputEvent::Type::Press:
-            line += "press ";
-            break;
-        case engine::InputEvent::Type::Move:
-            line += "move ";
-            break;
-        case engine::InputEvent::Type::Release:
-            line += "release ";
-            break;
         case engine::InputEvent::Type::KeyDown:
-            Line(line + "keydown " + engine::KeyName(e.key));
-            return;
         case engine::InputEvent::Type::KeyUp:
-            Line(line + "keyup " + engine::KeyName(e.key));
+            Line(line + engine::KeyName(e.key));
             return;
         case engine::InputEvent::Type::Text:
-            Line(line + "text " + Quote(e.text));
+            Line(line + Quote(e.text));
+            return;
+        default:
+            Line(line + Exact(e.position.x) + " " + Exact(e.position.y));
             return;
     }
-    Line(line + Exact(e.position.x) + " " + Exact(e.position.y));
 }
 
 void RunRecorder::Clock(int64_t frame, double delta, double realtime) {

@@ -97,6 +97,24 @@ bool StartsWithDigit(const std::string& s) {
 
 }  // namespace
 
+const char* ScriptVerb(engine::InputEvent::Type type) {
+    switch (type) {
+        case engine::InputEvent::Type::Press:
+            return "press";
+        case engine::InputEvent::Type::Move:
+            return "move";
+        case engine::InputEvent::Type::Release:
+            return "release";
+        case engine::InputEvent::Type::KeyDown:
+            return "keydown";
+        case engine::InputEvent::Type::KeyUp:
+            return "keyup";
+        case engine::InputEvent::Type::Text:
+            return "text";
+    }
+    return "?";
+}
+
 std::optional<Script> Script::Parse(const std::string& text, const std::string& label, std::string* error) {
     Script script;
     std::istringstream in(text);

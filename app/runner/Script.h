@@ -45,6 +45,9 @@ struct ScriptSettings {
     Setting<bool> adsHeadless, adsManual, adsWatchAll;
 };
 
+// The script's verb of an input event ("press", "keydown", "text"), which the trace uses too.
+const char* ScriptVerb(engine::InputEvent::Type type);
+
 class Script {
 public:
     // Parses the whole text; on the first bad line returns nothing and sets `error` to
