@@ -375,6 +375,12 @@ void World::DestroyNow(GameObject* object) {
 }
 
 void World::FlushDestroyed() {
+    DestroyQueued();
+    // Inside a frame the update passes walk the list by index: its gaps close at the frame's end.
+    if (!m_inFrame) CompactBehaviours();
+}
+
+void World::DestroyQueued() {
     // Hooks may destroy more: walk until both queues are empty.
     while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
         std::vector<ObjectId> components;
@@ -388,7 +394,9 @@ void World::FlushDestroyed() {
             if (auto* go = static_cast<GameObject*>(Object::Resolve(id))) DestroyNow(go);
         }
     }
-    // Close the gaps in the update list.
+}
+
+void World::CompactBehaviours() {
     size_t out = 0;
     for (size_t i = 0; i < m_behaviours.size(); ++i) {
         if (Behaviour* b = m_behaviours[i]) {
@@ -571,7 +579,8 @@ void World::Tick(double unscaledDelta, double realtime) {
         CallOnGUI();
     }
     m_routines.ResumeEndOfFramePass();
-    FlushDestroyed();
+    DestroyQueued();
+    if (!m_inFrame) CompactBehaviours();
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();
     m_inFrame = false;

@@ -115,6 +115,9 @@ public:
     void Tick(double unscaledDelta, double realtime);
     // Runs Start on the behaviours that need it (the frame loop does this itself).
     void RunPendingStarts();
+    // Destroys what Destroy has queued now rather than at the end of the frame. Safe inside a frame
+    // (from an update, a message or a routine): nothing that queries the world sees those objects
+    // already, and the update list keeps its gaps until the frame ends.
     void FlushDestroyed();
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return m_paused; }
@@ -170,6 +173,8 @@ private:
     void OnActiveChanged(GameObject* object, bool nowActive);
     void MarkDestroy(GameObject* object);
     void DestroyNow(GameObject* object);
+    void DestroyQueued();
+    void CompactBehaviours();
     void DestroyComponentNow(Component* component);
     void RemoveRoot(GameObject* object);
     void Unlist(Behaviour* behaviour);

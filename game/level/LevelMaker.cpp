@@ -74,6 +74,9 @@ void LevelMaker::MakeLevel(int LevelIndex) {
             if (marker) marker->transform()->SetParent(nullptr, true);
         }
     }
+    // The level this one replaces goes now, not at the end of the frame, so the two are never in
+    // memory together and the new one is made in the room the old one leaves.
+    if (engine::World* w = world()) w->FlushDestroyed();
 
     const Assets::Config::LevelIndexDataConfig* table = ConfigManager::Instance().LevelIndexData.get();
     if (!table) {
@@ -112,8 +115,8 @@ void LevelMaker::MakeLevel(int LevelIndex) {
 }
 
 engine::Routine LevelMaker::ReturnFreedMemory() {
-    // The level this build replaced is destroyed at the end of the build's frame; the allocator would
-    // keep the pages it freed resident.
+    // The allocator would keep resident the pages the replaced level freed, and those the build's
+    // passing work (a parsed record, a template read for one clone) freed at the build's frame end.
     co_await engine::WaitForNextFrame{};
     m_returnPending = false;
     engine::ReturnFreeMemory();

@@ -98,7 +98,7 @@ private:
     void PlaceBranches(GameData& data, const BaseInfo& base, engine::Transform* root);
     // Whether index k names a block: below the lengths of both Blocks and BlockHeight.
     static bool IsBlockIndex(const GameData& data, int k);
-    // Waits for the end of the frame's deferred destruction, then returns the freed memory.
+    // Waits a frame, for the build's passing allocations to be gone, then returns the freed memory.
     engine::Routine ReturnFreedMemory();
 
     engine::Ref<engine::GameObject> m_chest;

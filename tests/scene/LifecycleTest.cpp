@@ -171,6 +171,38 @@ TEST_F(LifecycleTest, HandleStaysValidUntilTheFlush) {
     EXPECT_NE(handle.get(), other);
 }
 
+TEST_F(LifecycleTest, AFlushInsideTheUpdatePassDestroysAtOnceAndEveryOtherBehaviourStillRunsOnce) {
+    // A level rebuild lets the old level go before it makes the new one, from inside an update.
+    struct Rebuilder : engine::Behaviour {
+        engine::Ref<engine::GameObject> old;
+        void Update() override {
+            g_events.push_back("rebuild.Update");
+            if (!old) return;
+            world()->Destroy(old.get());
+            world()->FlushDestroyed();
+            g_events.push_back(old ? "old still there" : "old gone");
+            AddProbe(world()->CreateObject("New"), "new");
+        }
+    };
+    AddProbe(world.CreateObject("Before"), "before");
+    engine::GameObject* old = world.CreateObject("Old");
+    AddProbe(old, "old");
+    auto* rebuilder = world.CreateObject("R")->AddComponent<Rebuilder>();
+    AddProbe(world.CreateObject("After"), "after");
+    Frame();
+    g_events.clear();
+    rebuilder->old = old;
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"before.Update", "old.Update", "rebuild.Update", "old.OnDisable",
+                                                  "old.OnDestroy", "old gone", "new.Awake", "new.OnEnable",
+                                                  "after.Update", "before.LateUpdate", "after.LateUpdate"}));
+    g_events.clear();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"new.Start", "before.Update", "rebuild.Update",
+                                                  "after.Update", "new.Update", "before.LateUpdate",
+                                                  "after.LateUpdate", "new.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FindByPathActiveOnly) {
     engine::GameObject* root = world.CreateObject("UIRoot");
     engine::GameObject* canvas = world.CreateObject("TopCanvas", root->transform());
