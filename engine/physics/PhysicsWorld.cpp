@@ -847,7 +847,10 @@ void SyncCollider(State& s, ColliderProxy& c, bool owners) {
         owners = true;
     }
     if (go->destroyPending()) {
+        // Out of its owner's parts, it no longer points at the owner either: the body may be
+        // destroyed before this collider is.
         if (c.owner) RemovePart(s, *c.owner, c);
+        c.owner = nullptr;
         RetireObject(s, c);
         c.gone = true;
         return;

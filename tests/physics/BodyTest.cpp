@@ -189,6 +189,21 @@ TEST_F(BodyTest, InactiveObjectsAndDisabledCollidersLeaveTheWorld) {
     EXPECT_EQ(physics().colliderCount(), 0u);
 }
 
+TEST_F(BodyTest, ABodyDestroyedAfterTheWorldSawItMarkedLeavesNoColliderPointingAtIt) {
+    // The collider comes before the body on the object, so the body goes first at the flush; a
+    // query between the destroy and the flush has taken the collider out of the body already.
+    engine::GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+    Step(2);
+    world.Destroy(ball);
+    EXPECT_FALSE(physics().Raycast({0, 10, 0}, {0, -1, 0}));
+    world.FlushDestroyed();
+    EXPECT_EQ(physics().bodyCount(), 0u);
+    EXPECT_EQ(physics().colliderCount(), 0u);
+    Floor();
+    Step(2);
+    EXPECT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}));
+}
+
 TEST_F(BodyTest, CollidersBelongToTheNearestBodyAsTheHierarchyChanges) {
     Floor();
     engine::GameObject* holder = Object("Holder", {0, 5, 0});
