@@ -105,13 +105,16 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
     const std::string trace = dir.file("t.jsonl");
     pid_t pid = Spawn({"--headless", "--bot", "--frames", "100000000", "--data", data, "--trace", trace});
     ASSERT_GT(pid, 0);
-    // Let it pass a few levels, then kill it where it stands.
-    int passes = 0;
-    for (int i = 0; i < 600 && passes < 3; ++i) {
+    // Let it pass a few levels and start the next, then kill it where it stands. (The pass and the
+    // next start are written in one frame, but a kill can fall between the two lines.)
+    int passes = 0, started = 0;
+    for (int i = 0; i < 600 && (passes < 3 || started <= 3); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         passes = 0;
-        for (const nlohmann::json& j : ReadTrace(trace))
+        for (const nlohmann::json& j : ReadTrace(trace)) {
             passes += j.value("event", "") == "analytics" && j.value("name", "").rfind("Finishgame", 0) == 0;
+            if (IsBus(j, "GAME_LEVEL_START")) started = j["payload"][0].get<int>();
+        }
     }
     kill(pid, SIGKILL);
     int status = 0;
