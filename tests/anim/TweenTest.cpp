@@ -287,6 +287,7 @@ TEST_F(TweenTest, PauseHoldsItsPlace) {
 
 TEST_F(TweenTest, CallbacksMayStartKillAndDestroy) {
     engine::Transform* t = Make("T");
+    engine::Ref<engine::GameObject> object(t->gameObject());
     engine::Transform* victim = Make("Victim");
     TweenHandle victimTween = Tweens::MoveX(victim, 100, 10);
     std::vector<TweenHandle> made;
@@ -301,7 +302,7 @@ TEST_F(TweenTest, CallbacksMayStartKillAndDestroy) {
     EXPECT_FALSE(victimTween);
     EXPECT_EQ(made.size(), 100u);
     Run(0.1);
-    EXPECT_TRUE(t->gameObject()->destroyPending());
+    EXPECT_TRUE(!object || object->destroyPending());  // gone at the end of the frame it was destroyed in
     Run(0.1);
     for (const TweenHandle& h : made)
         EXPECT_FALSE(h);

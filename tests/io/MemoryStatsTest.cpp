@@ -12,7 +12,15 @@ namespace {
 
 void* volatile g_keep;  // keeps the allocation from being optimised away
 
+// The figures are the C library allocator's; a sanitizer build replaces it with its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_A_SANITIZER() GTEST_SKIP() << "the sanitizer's allocator keeps books of its own"
+#else
+#define SKIP_UNDER_A_SANITIZER() (void)0
+#endif
+
 TEST(MemoryStats, AllocatingTenMegabytesRaisesTheFigures) {
+    SKIP_UNDER_A_SANITIZER();
     constexpr size_t kSize = 10u << 20;
     engine::MemoryStats before = engine::ReadMemoryStats();
     void* block = std::malloc(kSize);
@@ -38,6 +46,7 @@ size_t ResidentBytes() {
 }
 
 TEST(MemoryStats, FreedBlocksBelowALiveOneGoBackToTheSystemWhenAsked) {
+    SKIP_UNDER_A_SANITIZER();
     // Blocks small enough to come from the heap, not from their own mappings; the last one stays
     // allocated, so the freed ones lie below it and the heap's top cannot simply shrink.
     constexpr size_t kBlock = 32u << 10, kCount = 1024;
