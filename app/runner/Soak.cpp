@@ -159,7 +159,13 @@ int GameRunner::RunSoak() {
     std::printf("resource cache: %zu assets then, %zu at the end\n", referenceCached, endCached);
     std::printf("objects under the level root at the latest level start: %zu then, %zu at the end\n",
                 referenceLevel, levelNow);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's allocator holds freed blocks back for a while: its resident size says nothing
+    // of the game's.
+    std::printf("resident size not judged: a sanitizer build\n");
+#else
     ok = ok && growth <= 0.05;
+#endif
     std::printf("%s\n", ok ? "soak passed" : "soak FAILED");
     return ok ? 0 : 1;
 }
