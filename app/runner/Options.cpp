@@ -3,31 +3,22 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
+#include "app/runner/Script.h"
 #include "game/ui/ScreenOpener.h"
 
 namespace peckish::app {
 
 bool ParseFrameTime(const std::string& text, double* seconds) {
-    auto number = [](const std::string& s, double* out) {
-        if (s.empty()) return false;
-        char* end = nullptr;
-        errno = 0;
-        double v = std::strtod(s.c_str(), &end);
-        if (errno || *end || !std::isfinite(v)) return false;
-        *out = v;
-        return true;
-    };
     double value = 0;
     size_t slash = text.find('/');
     if (slash == std::string::npos) {
-        if (!number(text, &value)) return false;
+        if (!ParseDouble(text, &value)) return false;
     } else {
         double num = 0, den = 0;
-        if (!number(text.substr(0, slash), &num) || !number(text.substr(slash + 1), &den) || den == 0)
+        if (!ParseDouble(text.substr(0, slash), &num) || !ParseDouble(text.substr(slash + 1), &den) ||
+            den == 0)
             return false;
         value = num / den;
     }

@@ -9,6 +9,16 @@
 
 namespace peckish::app {
 
+bool ParseDouble(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno || *end || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
 namespace {
 
 // Splits on spaces; a double-quoted token may hold spaces and \" or \\ escapes.
@@ -65,16 +75,6 @@ bool ParseFloat(const std::string& s, float* out) {
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(s.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
-
-bool ParseDouble(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
     if (errno || *end || !std::isfinite(v)) return false;
     *out = v;
     return true;

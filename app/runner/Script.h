@@ -21,6 +21,9 @@
 
 namespace peckish::app {
 
+// A whole finite decimal number (strtod's forms), nothing before or after it.
+bool ParseDouble(const std::string& s, double* out);
+
 struct ScriptEvent {
     enum class Kind { Input, Pause, Resume, AdClose, Quit, Time, Screen };
     int64_t frame = 1;
