@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -122,11 +123,19 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(passes, 3);
 
-    // What the run had reached: the level last started and the coin balance last written.
-    int level = 0, coins = 0;
+    // What the run had reached: the level last started and the coin balance last written. The game
+    // saves first and traces after, so the kill can leave the store one change ahead of the trace.
+    int level = 0, coins = 0, largestChange = 0;
+    bool levelPassed = false;
     for (const nlohmann::json& j : ReadTrace(trace)) {
-        if (IsBus(j, "GAME_LEVEL_START")) level = j["payload"][0].get<int>();
-        if (j.value("event", "") == "coins") coins = j["balance"].get<int>();
+        if (IsBus(j, "GAME_LEVEL_START")) level = j["payload"][0].get<int>(), levelPassed = false;
+        if (j.value("event", "") == "analytics" &&
+            j.value("name", "") == "Finishgame0_" + std::to_string(level))
+            levelPassed = true;
+        if (j.value("event", "") == "coins") {
+            coins = j["balance"].get<int>();
+            largestChange = std::max(largestChange, j["change"].get<int>());
+        }
     }
     ASSERT_GT(level, 3);
     const std::string again = dir.file("again.jsonl");
@@ -138,10 +147,15 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
             break;
         }
     }
-    EXPECT_EQ(restarted, level);
+    // The level last started, or the next one when the kill fell between saving it and starting it.
+    EXPECT_TRUE(restarted == level || (levelPassed && restarted == level + 1))
+        << "restarted on level " << restarted << ", the trace last started level " << level;
     engine::PreferenceStore store;
     ASSERT_TRUE(store.Open(data));
-    EXPECT_EQ(store.GetInt("Coin", -1), coins);
+    // Nothing lost; at most the one write the trace had not told yet (the bot buys nothing).
+    const int saved = store.GetInt("Coin", -1);
+    EXPECT_GE(saved, coins);
+    EXPECT_LE(saved, coins + largestChange);
 }
 
 }  // namespace
