@@ -21,6 +21,7 @@
 #include "engine/io/WallClock.h"
 #include "engine/platform/AdOverlayView.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
@@ -133,6 +134,10 @@ bool GameRunner::Setup(std::string* error) {
         m_recorder = RunRecorder::Create(m_options.record, &recordError);
         if (!m_recorder) return fail(recordError);
     }
+
+    // What is drawn follows the renderer unless --quality says otherwise; nothing of the run's
+    // simulation depends on it.
+    engine::QualitySettings::ForceRenderLevel(m_options.quality);
 
     // Device profile and the phone-side services.
     const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();

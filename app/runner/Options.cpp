@@ -123,6 +123,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string frameTime;
     std::string language;
     std::string probe;
+    std::string quality;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -138,6 +139,9 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
     cli.add_option("--content", o.content, "Content root");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_option("--quality", quality,
+                   "Render quality: low or high, whatever the machine and the device (default: low on a "
+                   "renderer without a GPU, else the device's)");
     cli.add_flag("--ads-manual", o.adsManual,
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
@@ -218,6 +222,15 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (!ParseLanguage(language, &parsed))
             return bad("--language: expected English, Chinese, DE or Default, got \"" + language + "\"");
         o.language = parsed;
+    }
+    if (!quality.empty()) {
+        if (quality == "low") {
+            o.quality = 0;
+        } else if (quality == "high") {
+            o.quality = 1;
+        } else {
+            return bad("--quality: expected low or high, got \"" + quality + "\"");
+        }
     }
     if (!checkLevels.empty()) {
         if (!ParseLevelRange(checkLevels, &o.checkFirst, &o.checkLast))

@@ -36,6 +36,7 @@ constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about
 constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
 
 uint64_t g_nextContext = 1;
+bool g_rendererLogged = false;
 std::set<uint64_t>& LiveContexts() {
     static auto* live = new std::set<uint64_t>;
     return *live;
@@ -108,6 +109,7 @@ void SetAdditiveBlend() {
 struct GlRenderDevice::Impl {
     uint64_t context = 0;
     bool alive = false;
+    std::string rendererName;  // GL_RENDERER
     std::function<void()> makeCurrent;
     glm::ivec2 size{1, 1};
     int drawCalls = 0;
@@ -697,6 +699,16 @@ struct GlRenderDevice::Impl {
                          std::to_string(epoxy_gl_version() % 10);
             return false;
         }
+        // The render quality follows the machine: a renderer without a GPU draws at the low level.
+        const GLubyte* name = glGetString(GL_RENDERER);
+        rendererName = name ? reinterpret_cast<const char*>(name) : "";
+        const bool software = QualitySettings::IsSoftwareRendererName(rendererName);
+        if (software != QualitySettings::softwareRenderer() || !g_rendererLogged) {
+            Log::Info("OpenGL renderer \"" + rendererName + "\"" +
+                      (software ? ": no GPU, drawn at the low quality level unless forced" : ""));
+            g_rendererLogged = true;
+        }
+        QualitySettings::SetSoftwareRenderer(software);
         if (!Link(mesh, glsl::kMeshVertex, glsl::kMeshFragment, error) ||
             !Link(depth, glsl::kDepthVertex, glsl::kDepthFragment, error) ||
             !Link(sky, glsl::kSkyVertex, glsl::kSkyFragment, error) ||
@@ -867,6 +879,10 @@ bool GlRenderDevice::drawsPixels() const {
 
 glm::ivec2 GlRenderDevice::drawableSize() const {
     return m_impl->size;
+}
+
+const std::string& GlRenderDevice::rendererName() const {
+    return m_impl->rendererName;
 }
 
 int GlRenderDevice::drawCalls() const {

@@ -34,6 +34,9 @@ public:
     void GuiPass(const std::function<void()>& drawAll) override;
     void EndFrame() override;
     int drawCalls() const override;
+    // GL_RENDERER of the context ("llvmpipe (LLVM 15.0.6, 256 bits)"); a software one makes the
+    // render quality low (QualitySettings).
+    const std::string& rendererName() const;
 
     // Copies the last finished frame into the default framebuffer (the window's back buffer).
     void CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize);
