@@ -34,6 +34,8 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
 
 constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
 constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
+// The sky's grid over the screen, in cells across and up.
+constexpr int kSkyColumns = 16, kSkyRows = 32;
 
 uint64_t g_nextContext = 1;
 bool g_rendererLogged = false;
@@ -55,10 +57,11 @@ struct Program {
     }
 };
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+// `defines` go between the version line and the source (a variant's #define lines).
+GLuint Compile(GLenum type, const char* source, const std::string& defines, std::string* error) {
     GLuint shader = glCreateShader(type);
-    const char* parts[2] = {glsl::kGlslHeader, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {glsl::kGlslHeader, defines.c_str(), source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -72,10 +75,10 @@ GLuint Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+bool Link(Program& p, const char* vs, const char* fs, std::string* error, const std::string& defines = {}) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -96,6 +99,41 @@ bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
     }
     return true;
 }
+
+// A program linked when a pass first needs it: a frame links only what it draws.
+struct LazyProgram {
+    Program program;
+    bool tried = false;
+};
+
+// The mesh program's variants (see kMeshVertex), by these bits.
+enum MeshVariant : int { kMeshLit = 1, kMeshTextured = 2, kMeshPixelLighting = 4, kMeshShadows = 8 };
+constexpr int kMeshVariants = 16;
+
+int MeshVariantOf(bool lit, bool textured, bool pixelLighting, bool shadows) {
+    int key = textured ? kMeshTextured : 0;
+    if (lit)
+        key |= kMeshLit | (pixelLighting ? kMeshPixelLighting : 0) |
+               (pixelLighting && shadows ? kMeshShadows : 0);
+    return key;
+}
+
+std::string MeshDefines(int key) {
+    std::string defines;
+    if (key & kMeshLit) defines += "#define LIT\n";
+    if (key & kMeshTextured) defines += "#define TEXTURED\n";
+    if (key & kMeshPixelLighting) defines += "#define PIXEL_LIGHTING\n";
+    if (key & kMeshShadows) defines += "#define SHADOWS\n";
+    return defines;
+}
+
+// A mesh variant with its uniforms' locations, and the view whose uniforms it holds.
+struct MeshProgram {
+    LazyProgram lazy;
+    GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1,
+          ambientGround = -1, shadowTexel = -1, eye = -1, twoSided = -1;
+    uint64_t view = 0;
+};
 
 void SetAlphaBlend() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -118,7 +156,11 @@ struct GlRenderDevice::Impl {
     GLint maxColorTextureSamples = 0;
     GLint maxTextureSize = 0;
 
-    Program mesh, depth, sky, particle, world, flat;
+    MeshProgram meshes[kMeshVariants];
+    LazyProgram depth, sky, particle, world, flat;
+    GLuint boundProgram = 0;     // the program last bound by this device in this frame
+    uint64_t viewCount = 0;      // views drawn: a mesh program uploads a view's uniforms once
+    bool pixelLighting = false;  // the frame's render level lights per pixel
     // The programs of the resolve and present passes, linked when a pass first runs. Where one does
     // not link the pass falls back to a framebuffer blit, which a software renderer runs through a
     // shader of its own that it compiles anew in every process.
@@ -132,6 +174,8 @@ struct GlRenderDevice::Impl {
     GLuint instanceVbo = 0;
     GLuint particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
     GLuint worldVao = 0, worldVbo = 0;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLsizei skyIndexCount = 0;
     GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
     std::unordered_map<GLuint, GLsizei> meshIndexCounts;  // by vertex array
 
@@ -154,9 +198,32 @@ struct GlRenderDevice::Impl {
 
     GLuint TargetFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
 
+    void UseProgram(GLuint id) {
+        if (id == boundProgram) return;
+        glUseProgram(id);
+        boundProgram = id;
+    }
+
+    // The pass's program, linked on first use; null (logged once) when it does not link, and the
+    // pass is left out.
+    Program* Ready(LazyProgram& p, const char* what, const char* vs, const char* fs,
+                   const std::string& defines = {}) {
+        if (!p.tried) {
+            p.tried = true;
+            std::string error;
+            if (!Link(p.program, vs, fs, &error, defines)) {
+                Log::Error(std::string("cannot draw ") + what + ": " + error);
+                glDeleteProgram(p.program.id);
+                p.program.id = 0;
+            }
+        }
+        return p.program.id ? &p.program : nullptr;
+    }
+
     // The pass's program for `variant`, or null (logged once) when it does not link.
     Program* Optional(OptionalProgram& p, const std::string& fragment, const char* what, int variant = 0) {
         if (!p.tried || p.variant != variant) {
+            if (boundProgram == p.program.id) boundProgram = 0;
             glDeleteProgram(p.program.id);
             p.program = {};
             std::string error;
@@ -178,7 +245,7 @@ struct GlRenderDevice::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(program.id);
+        UseProgram(program.id);
         glUniform1i(program["uFrame"], 0);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -512,7 +579,10 @@ struct GlRenderDevice::Impl {
         return true;
     }
 
-    void ShadowPass(const RenderView& view) {
+    // False when the pass cannot draw (its program does not link).
+    bool ShadowPass(const RenderView& view) {
+        Program* program = Ready(depth, "shadows", glsl::kDepthVertex, glsl::kDepthFragment);
+        if (!program) return false;
         EnsureShadowMap();
         // The map must not stay bound for sampling while it is drawn into.
         glActiveTexture(GL_TEXTURE1);
@@ -527,66 +597,137 @@ struct GlRenderDevice::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        UseProgram(program->id);
+        glUniformMatrix4fv((*program)["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (const MeshBatch& b : view.opaque)
             if (b.castShadows) DrawBatch(b, view.instancing);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        return true;
+    }
+
+    void MakeSkyGrid() {
+        std::vector<float> corners;
+        for (int y = 0; y <= kSkyRows; ++y)
+            for (int x = 0; x <= kSkyColumns; ++x)
+                corners.insert(corners.end(), {-1.0f + 2.0f * x / kSkyColumns, -1.0f + 2.0f * y / kSkyRows});
+        std::vector<uint16_t> indices;
+        const int row = kSkyColumns + 1;
+        for (int y = 0; y < kSkyRows; ++y) {
+            for (int x = 0; x < kSkyColumns; ++x) {
+                const uint16_t a = static_cast<uint16_t>(y * row + x), b = static_cast<uint16_t>(a + 1),
+                               c = static_cast<uint16_t>(a + row), e = static_cast<uint16_t>(c + 1);
+                indices.insert(indices.end(), {a, b, e, a, e, c});
+            }
+        }
+        glGenVertexArrays(1, &skyVao);
+        glBindVertexArray(skyVao);
+        glGenBuffers(1, &skyVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        glGenBuffers(1, &skyIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        skyIndexCount = static_cast<GLsizei>(indices.size());
     }
 
     // The sky lies on the far plane: drawn after the opaque geometry, it shades only the pixels
     // nothing covers.
     void DrawSky(const RenderView& view) {
+        Program* program = Ready(sky, "the sky", glsl::kSkyVertex, glsl::kSkyFragment);
+        if (!program) return;
+        Program& sky = *program;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        glUseProgram(sky.id);
+        UseProgram(sky.id);
         const glm::mat4 inv = glm::inverse(view.projection * view.view);
         glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
         glUniform3f(sky["uTop"], view.skyTop.r, view.skyTop.g, view.skyTop.b);
         glUniform3f(sky["uHorizon"], view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
         glUniform3f(sky["uBottom"], view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (!skyVao) MakeSkyGrid();
+        glBindVertexArray(skyVao);
+        glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls;
     }
 
-    void UseMeshProgram(const RenderView& view, const glm::mat4& viewProj, bool shadows) {
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(mesh["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform1i(mesh["uTexture"], 0);
-        glUniform1i(mesh["uShadowMap"], 1);
-        glUniform1i(mesh["uShadows"], shadows ? 1 : 0);
-        glUniform2f(mesh["uShadowTexel"], 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
-        glUniform3fv(mesh["uLightDir"], 1, glm::value_ptr(glm::normalize(view.lightDirection)));
-        glUniform3f(mesh["uLightColor"], view.lightColor.r, view.lightColor.g, view.lightColor.b);
-        glUniform3f(mesh["uAmbientSky"], view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);
-        glUniform3f(mesh["uAmbientGround"], view.ambientGround.r, view.ambientGround.g, view.ambientGround.b);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
-        glActiveTexture(GL_TEXTURE0);
+    // The mesh variant for a batch, bound with the view's uniforms; null when it does not link.
+    MeshProgram* UseMeshProgram(const RenderView& view, const glm::mat4& viewProj, int key) {
+        MeshProgram& m = meshes[key];
+        if (!m.lazy.tried) {
+            Program* p = Ready(m.lazy, "meshes", glsl::kMeshVertex, glsl::kMeshFragment, MeshDefines(key));
+            if (p) {
+                m.viewProj = glGetUniformLocation(p->id, "uViewProj");
+                m.lightViewProj = glGetUniformLocation(p->id, "uLightViewProj");
+                m.lightDir = glGetUniformLocation(p->id, "uLightDir");
+                m.lightColor = glGetUniformLocation(p->id, "uLightColor");
+                m.ambientSky = glGetUniformLocation(p->id, "uAmbientSky");
+                m.ambientGround = glGetUniformLocation(p->id, "uAmbientGround");
+                m.shadowTexel = glGetUniformLocation(p->id, "uShadowTexel");
+                m.eye = glGetUniformLocation(p->id, "uEye");
+                m.twoSided = glGetUniformLocation(p->id, "uTwoSided");
+                UseProgram(p->id);
+                glUniform1i(glGetUniformLocation(p->id, "uTexture"), 0);
+                glUniform1i(glGetUniformLocation(p->id, "uShadowMap"), 1);
+                glUniform2f(m.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+            }
+        }
+        if (!m.lazy.program.id) return nullptr;
+        UseProgram(m.lazy.program.id);
+        if (m.view == viewCount) return &m;
+        m.view = viewCount;
+        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        if (!(key & kMeshLit)) return &m;
+        glUniform3fv(m.lightDir, 1, glm::value_ptr(glm::normalize(view.lightDirection)));
+        glUniform3f(m.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+        glUniform3f(m.ambientSky, view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);
+        glUniform3f(m.ambientGround, view.ambientGround.r, view.ambientGround.g, view.ambientGround.b);
+        if (key & kMeshShadows) {
+            glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        } else if (!(key & kMeshPixelLighting)) {
+            // Where the camera is, or for an orthographic view (no perspective divide) the way it
+            // looks: which side of a two-sided face it sees.
+            const bool orthographic = view.projection[2][3] == 0.0f;
+            const glm::vec3 forward = glm::cross(view.cameraRight, view.cameraUp);
+            const glm::vec4 eye = orthographic ? glm::vec4(forward, 0) : glm::vec4(view.cameraPosition, 1);
+            glUniform4fv(m.eye, 1, glm::value_ptr(eye));
+        }
+        return &m;
     }
 
-    void DrawMeshBatch(const MeshBatch& b, bool instancing) {
-        glUniform1i(mesh["uLit"], b.lit ? 1 : 0);
-        BindTexture(b.texture);
+    void DrawMeshBatch(const RenderView& view, const glm::mat4& viewProj, const MeshBatch& b, bool shadows) {
+        const int key = MeshVariantOf(b.lit, b.texture != nullptr, pixelLighting, shadows);
+        MeshProgram* m = UseMeshProgram(view, viewProj, key);
+        if (!m) return;
+        if (m->twoSided >= 0) glUniform1i(m->twoSided, b.doubleSided ? 1 : 0);
+        if (key & kMeshTextured) BindTexture(b.texture);
+        if (key & kMeshShadows) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            glActiveTexture(GL_TEXTURE0);
+        }
         if (b.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
         }
-        DrawBatch(b, instancing);
+        DrawBatch(b, view.instancing);
     }
 
     void DrawWorldVertices(const std::vector<WorldVertex>& vertices, uint32_t first, uint32_t count,
                            GLenum mode, const glm::mat4& viewProj, const Texture* texture) {
         if (count == 0) return;
-        glUseProgram(world.id);
-        glUniformMatrix4fv(world["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(world["uTexture"], 0);
+        Program* program = Ready(world, "lines and ribbons", glsl::kWorldVertex, glsl::kTintedFragment);
+        if (!program) return;
+        UseProgram(program->id);
+        glUniformMatrix4fv((*program)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i((*program)["uTexture"], 0);
         BindTexture(texture);
         glBindVertexArray(worldVao);
         glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
@@ -597,7 +738,10 @@ struct GlRenderDevice::Impl {
     }
 
     void DrawParticles(const RenderView& view, const ParticleBatch& b, const glm::mat4& viewProj) {
-        glUseProgram(particle.id);
+        Program* program = Ready(particle, "particles", glsl::kParticleVertex, glsl::kTintedFragment);
+        if (!program) return;
+        Program& particle = *program;
+        UseProgram(particle.id);
         glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(particle["uRight"], 1, glm::value_ptr(view.cameraRight));
         glUniform3fv(particle["uUp"], 1, glm::value_ptr(view.cameraUp));
@@ -619,9 +763,12 @@ struct GlRenderDevice::Impl {
     // Draws a 2D list with a transform from its coordinates to clip space. `scissor` maps clip
     // rectangles to the frame (screen-space lists only).
     template <class Index>
-    void DrawFlat(const Vertex2D* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
+    bool DrawFlat(const Vertex2D* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
                   const glm::mat4& transform) {
-        glUseProgram(flat.id);
+        Program* program = Ready(flat, "screens and text", glsl::kFlatVertex, glsl::kTintedFragment);
+        if (!program) return false;
+        Program& flat = *program;
+        UseProgram(flat.id);
         glUniformMatrix4fv(flat["uTransform"], 1, GL_FALSE, glm::value_ptr(transform));
         glUniform1i(flat["uTexture"], 0);
         glBindVertexArray(flatVao);
@@ -631,12 +778,14 @@ struct GlRenderDevice::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(Index)), indices,
                      GL_STREAM_DRAW);
+        return true;
     }
 
     void DrawList(const DrawList2D& list, const glm::mat4& transform, bool useClip) {
         if (list.empty()) return;
-        DrawFlat(list.vertices().data(), list.vertices().size(), list.indices().data(), list.indices().size(),
-                 transform);
+        if (!DrawFlat(list.vertices().data(), list.vertices().size(), list.indices().data(),
+                      list.indices().size(), transform))
+            return;
         for (const DrawList2D::Command& cmd : list.commands()) {
             if (cmd.indexCount == 0) continue;
             if (useClip && cmd.clipped) {
@@ -671,8 +820,9 @@ struct GlRenderDevice::Impl {
             glm::ortho(0.0f, static_cast<float>(size.x), static_cast<float>(size.y), 0.0f);
         for (int n = 0; n < data->CmdListsCount; ++n) {
             const ImDrawList* list = data->CmdLists[n];
-            DrawFlat(reinterpret_cast<const Vertex2D*>(list->VtxBuffer.Data), list->VtxBuffer.Size,
-                     list->IdxBuffer.Data, list->IdxBuffer.Size, transform);
+            if (!DrawFlat(reinterpret_cast<const Vertex2D*>(list->VtxBuffer.Data), list->VtxBuffer.Size,
+                          list->IdxBuffer.Data, list->IdxBuffer.Size, transform))
+                return;
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 if (cmd.UserCallback) continue;
                 const ImVec4 c = cmd.ClipRect;
@@ -709,13 +859,6 @@ struct GlRenderDevice::Impl {
             g_rendererLogged = true;
         }
         QualitySettings::SetSoftwareRenderer(software);
-        if (!Link(mesh, glsl::kMeshVertex, glsl::kMeshFragment, error) ||
-            !Link(depth, glsl::kDepthVertex, glsl::kDepthFragment, error) ||
-            !Link(sky, glsl::kSkyVertex, glsl::kSkyFragment, error) ||
-            !Link(particle, glsl::kParticleVertex, glsl::kTintedFragment, error) ||
-            !Link(world, glsl::kWorldVertex, glsl::kTintedFragment, error) ||
-            !Link(flat, glsl::kFlatVertex, glsl::kTintedFragment, error))
-            return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -821,12 +964,17 @@ struct GlRenderDevice::Impl {
         if (!alive) return;
         CollectGarbage(true);
         DeleteFramebuffers();
-        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat, &resolve.program, &present.program})
-            glDeleteProgram(p->id);
-        GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao};
-        glDeleteVertexArrays(4, vaos);
-        GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, worldVbo, flatVbo, flatIbo};
-        glDeleteBuffers(6, buffers);
+        for (MeshProgram& m : meshes)
+            glDeleteProgram(m.lazy.program.id);
+        for (LazyProgram* p : {&depth, &sky, &particle, &world, &flat})
+            glDeleteProgram(p->program.id);
+        glDeleteProgram(resolve.program.id);
+        glDeleteProgram(present.program.id);
+        GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao, skyVao};
+        glDeleteVertexArrays(5, vaos);
+        GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, worldVbo,
+                            flatVbo,     flatIbo,         skyVbo,      skyIbo};
+        glDeleteBuffers(8, buffers);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowMap);
         if (gui) {
@@ -894,6 +1042,7 @@ void GlRenderDevice::BeginFrame() {
     if (!d.alive) return;
     if (d.makeCurrent) d.makeCurrent();
     d.drawCalls = 0;
+    d.boundProgram = 0;  // another user of the context may have bound its own
     d.CollectGarbage(false);
     d.EnsureFramebuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
@@ -908,13 +1057,15 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     Impl& d = *m_impl;
     if (!d.alive) return;
     const glm::mat4 viewProj = view.projection * view.view;
+    ++d.viewCount;
+    d.pixelLighting = QualitySettings::renderLevel() >= 1;
     if (!view.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.instances.size() * sizeof(MeshInstance)),
                      view.instances.data(), GL_STREAM_DRAW);
     }
-    const bool shadows = view.shadows && QualitySettings::shadows() && d.FitShadow(view);
-    if (shadows) d.ShadowPass(view);
+    const bool shadows =
+        view.shadows && QualitySettings::shadows() && d.FitShadow(view) && d.ShadowPass(view);
 
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
     glViewport(0, 0, d.size.x, d.size.y);
@@ -939,9 +1090,8 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    d.UseMeshProgram(view, viewProj, shadows);
     for (const MeshBatch& b : view.opaque)
-        d.DrawMeshBatch(b, view.instancing);
+        d.DrawMeshBatch(view, viewProj, b, shadows);
     glDisable(GL_CULL_FACE);
     d.DrawWorldVertices(view.lines, 0, static_cast<uint32_t>(view.lines.size()), GL_LINES, viewProj, nullptr);
     if (view.clear == CameraClear::Sky) d.DrawSky(view);
@@ -953,8 +1103,7 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     for (const BlendedDraw& draw : view.blended) {
         switch (draw.kind) {
             case BlendedDraw::Kind::Mesh:
-                d.UseMeshProgram(view, viewProj, shadows);
-                d.DrawMeshBatch(view.blendedMeshes[draw.index], view.instancing);
+                d.DrawMeshBatch(view, viewProj, view.blendedMeshes[draw.index], shadows);
                 glDisable(GL_CULL_FACE);
                 break;
             case BlendedDraw::Kind::Particles:
@@ -1042,6 +1191,7 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
     Impl& d = *m_impl;
     if (!d.alive) return;
     if (d.makeCurrent) d.makeCurrent();
+    d.boundProgram = 0;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowDrawableSize.x, windowDrawableSize.y);
     if (!d.frameReady) {
