@@ -1,5 +1,9 @@
 #include "engine/render/RenderScreenshot.h"
 
+#include <optional>
+#include <thread>
+
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
@@ -38,9 +42,18 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
         if (options.visible) window.Present();
         if (world.quitRequested()) break;
     }
-    bool ok = window.SaveScreenshot(pngPath, &why);
+    // The picture is written while the window closes (both take a few milliseconds).
+    std::optional<Image> frame = window.ReadFrame();
+    bool ok = false;
+    std::thread writer([&] {
+        if (!frame)
+            why = "no frame has been rendered yet";
+        else
+            ok = frame->SavePng(pngPath, &why);
+    });
     renderer.SetDevice(previous);
     window.Close();
+    writer.join();
     if (!ok) return fail(why);
     return true;
 }
