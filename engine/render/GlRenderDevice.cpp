@@ -178,6 +178,12 @@ struct GlRenderDevice::Impl {
     GLsizei skyIndexCount = 0;
     GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
     std::unordered_map<GLuint, GLsizei> meshIndexCounts;  // by vertex array
+    struct TextureShape {
+        int width = 0, height = 0;
+        bool alphaOnly = false, mips = false;
+        bool operator==(const TextureShape&) const = default;
+    };
+    std::unordered_map<GLuint, TextureShape> textureShapes;  // what each texture's storage holds
 
     // Frame buffers: the multisampled one (when the quality level asks) resolves into `resolve`,
     // which holds the finished frame.
@@ -281,6 +287,7 @@ struct GlRenderDevice::Impl {
             if (g.slot.context != context) return all || !live.count(g.slot.context);
             if (g.kind == GpuResource::Kind::Texture) {
                 glDeleteTextures(1, &g.slot.names[0]);
+                textureShapes.erase(g.slot.names[0]);
             } else {
                 glDeleteVertexArrays(1, &g.slot.names[0]);
                 glDeleteBuffers(2, &g.slot.names[1]);
@@ -311,9 +318,21 @@ struct GlRenderDevice::Impl {
         glBindTexture(GL_TEXTURE_2D, slot.names[0]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool alphaOnly = texture->isAlphaOnly();
+        const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
+        // A changed picture of the same shape (a font atlas that got new glyphs) is written into the
+        // storage it has; only a new shape re-specifies it.
+        const TextureShape shape{image.width(), image.height(), alphaOnly, mips};
+        TextureShape& uploaded = textureShapes[slot.names[0]];
+        const bool sameShape = uploaded == shape;
+        uploaded = shape;
         auto upload = [&](GLint level, const Image& pixels) {
-            glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(), pixels.height(),
-                         0, alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+            if (sameShape)
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, pixels.width(), pixels.height(), format,
+                                GL_UNSIGNED_BYTE, pixels.data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(),
+                             pixels.height(), 0, format, GL_UNSIGNED_BYTE, pixels.data());
         };
         upload(0, image);
         if (alphaOnly) {
@@ -322,7 +341,6 @@ struct GlRenderDevice::Impl {
         }
         // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
         // compiles a shader for that in every process, which costs more than the whole chain.
-        const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
         GLint levels = 0;
         if (mips && (image.width() > 1 || image.height() > 1)) {
             Image level = image.HalfSize();
