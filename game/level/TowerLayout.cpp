@@ -32,6 +32,8 @@ TowerLayout::TowerLayout(const BaseInfo& base, const std::vector<int>& heights, 
 TowerLayout TowerLayout::Of(const LevelConfig& config, const std::vector<int>& heights,
                             const TowerSettings& settings) {
     TowerLayout layout(config.baseInfo, heights, settings.startY);
+    layout.entries.reserve(config.ItemList.size());
+    layout.blocks.reserve(config.ItemList.size());
     for (const ItemInfo& item : config.ItemList)
         layout.Stack(item);
     layout.Finish(config, settings);
