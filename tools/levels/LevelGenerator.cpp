@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/io/Random.h"
+#include "game/config/assets/LevelIndexData.h"
 #include "game/level/PhysicsTuning.h"
 #include "game/level/TowerLayout.h"
 #include "tools/levels/PieceWriter.h"
@@ -14,6 +15,7 @@ namespace peckish::levels {
 namespace {
 
 using T = PhysicsTuning;
+using Row = Assets::Config::LevelIndexData;
 
 // Block indices of the generated catalogue; those with rules of their own are the tower's.
 enum Index : int {
@@ -422,11 +424,11 @@ std::map<std::string, std::string> LevelGenerator::Write() {
     for (int n = 1; n <= LevelCount; ++n) {
         auto tmpl = TemplateLevels().find(n);
         if (tmpl != TemplateLevels().end()) {
-            csv += fmt::format("{},2,{},{}\n", n, tmpl->second, Gold(n));
+            csv += fmt::format("{},{},{},{}\n", n, Row::TemplateLevel, tmpl->second, Gold(n));
             continue;
         }
         files[fmt::format("NewLevels/Config/{}.json", n)] = Record(n).ToText();
-        csv += fmt::format("{},1,{},{}\n", n, n, Gold(n));
+        csv += fmt::format("{},{},{},{}\n", n, Row::RecordLevel, n, Gold(n));
     }
     files["ConfigSrc/LevelIndexData.csv"] = csv;
     for (int i = 1; i <= static_cast<int>(TemplateLevels().size()); ++i)
