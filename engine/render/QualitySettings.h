@@ -1,8 +1,10 @@
 #pragma once
 // The two quality levels, switched at run time (the game picks one from the device class).
 //
-//   level 0 (low):  no multisampling, no shadows, particle emission and limits halved;
-//   level 1 (high): 4x multisampling, shadows from the main light, full particle counts.
+//   level 0 (low):  no multisampling, no shadows, meshes lit per vertex, particle emission and
+//                   limits halved;
+//   level 1 (high): 4x multisampling, shadows from the main light, meshes lit per pixel, full
+//                   particle counts.
 //
 // What the GL device draws follows the render level, which is the quality level unless the
 // machine says otherwise: a software OpenGL renderer (no GPU: Mesa's llvmpipe or softpipe,
