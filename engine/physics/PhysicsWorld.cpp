@@ -264,17 +264,6 @@ struct SweepHit {
     int otherChild;
 };
 
-// Bullet fills its pools of contact manifolds and collision algorithms (4,096 each by default, about
-// 4.4 MB) when the world is made, touching every page. A game scene has a few dozen pairs in
-// contact at once; past the pools Bullet allocates from the heap, so smaller pools change nothing
-// but the memory they hold.
-btDefaultCollisionConstructionInfo PoolSizes() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
-    return info;
-}
-
 uint64_t Key(ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
@@ -285,7 +274,7 @@ struct PhysicsWorld::State {
     explicit State(World& w) : world(w) {}
 
     World& world;
-    btDefaultCollisionConfiguration config{PoolSizes()};
+    btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
