@@ -665,9 +665,9 @@ struct GlRenderDevice::Impl {
         UseProgram(sky.id);
         const glm::mat4 inv = glm::inverse(view.projection * view.view);
         glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3f(sky["uTop"], view.skyTop.r, view.skyTop.g, view.skyTop.b);
-        glUniform3f(sky["uHorizon"], view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
-        glUniform3f(sky["uBottom"], view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
+        glUniform4f(sky["uTop"], view.skyTop.r, view.skyTop.g, view.skyTop.b, 1);
+        glUniform4f(sky["uHorizon"], view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b, 1);
+        glUniform4f(sky["uBottom"], view.skyBottom.r, view.skyBottom.g, view.skyBottom.b, 1);
         if (!skyVao) MakeSkyGrid();
         glBindVertexArray(skyVao);
         glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);

@@ -157,21 +157,23 @@ void main() {}
 // grid over the screen, whose cells are small enough that the colours between them, interpolated,
 // stay within a step of 8-bit colour of the exact ones, and pixels only take their colour (a
 // software renderer would otherwise spend more on the sky than on the rest of the frame). The grid
-// lies on the far plane, behind everything drawn.
+// lies on the far plane, behind everything drawn. Its colour is a whole vec4 from uniforms, opaque
+// ones, not a constant alpha: the pixels then read the same inputs as the meshes' at the low level,
+// and a software renderer reuses the triangle setup it built for those instead of building another.
 inline constexpr const char* kSkyVertex = R"(
 precision highp float;
 layout(location = 0) in vec2 aPosition;
 uniform mat4 uInvViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
 out vec4 vColor;
 void main() {
     vec4 far = uInvViewProj * vec4(aPosition, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(aPosition, -1.0, 1.0);
     vec3 dir = far.xyz / far.w - near.xyz / near.w;
     float h = dir.y * inversesqrt(dot(dir, dir));
-    vColor = vec4(mix(uHorizon, h >= 0.0 ? uTop : uBottom, pow(abs(h), 0.6)), 1.0);
+    vColor = mix(uHorizon, h >= 0.0 ? uTop : uBottom, pow(abs(h), 0.6));
     gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
