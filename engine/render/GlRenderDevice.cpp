@@ -161,6 +161,7 @@ struct GlRenderDevice::Impl {
     GLuint boundProgram = 0;     // the program last bound by this device in this frame
     uint64_t viewCount = 0;      // views drawn: a mesh program uploads a view's uniforms once
     bool pixelLighting = false;  // the frame's render level lights per pixel
+    bool viewsFlushed = false;   // the frame's views were sent on before its overlay
     // The programs of the resolve and present passes, linked when a pass first runs. Where one does
     // not link the pass falls back to a framebuffer blit, which a software renderer runs through a
     // shader of its own that it compiles anew in every process.
@@ -1061,6 +1062,7 @@ void GlRenderDevice::BeginFrame() {
     if (d.makeCurrent) d.makeCurrent();
     d.drawCalls = 0;
     d.boundProgram = 0;  // another user of the context may have bound its own
+    d.viewsFlushed = false;
     d.CollectGarbage(false);
     d.EnsureFramebuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
@@ -1151,6 +1153,10 @@ void GlRenderDevice::DrawView(const RenderView& view) {
 void GlRenderDevice::DrawOverlay(const DrawList2D& list) {
     Impl& d = *m_impl;
     if (!d.alive || list.empty()) return;
+    // The views go to the rasteriser now, while the screens are put together (a software renderer
+    // draws them on its own threads meanwhile, instead of all at the end of the frame).
+    if (!d.viewsFlushed) glFlush();
+    d.viewsFlushed = true;
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
     glViewport(0, 0, d.size.x, d.size.y);
     glDisable(GL_DEPTH_TEST);
