@@ -34,8 +34,10 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
 
 constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
 constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
-// The sky's grid over the screen, in cells across and up.
-constexpr int kSkyColumns = 16, kSkyRows = 32;
+// The sky's grid over the screen, in cells across and up: rows of 30 pixels keep the gradient within
+// a step of 8-bit colour of the exact one; along a row it changes little (unless the camera rolls),
+// and fewer cells cost a software renderer less set-up than the pixels they save.
+constexpr int kSkyColumns = 8, kSkyRows = 32;
 
 uint64_t g_nextContext = 1;
 bool g_rendererLogged = false;

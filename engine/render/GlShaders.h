@@ -154,9 +154,9 @@ void main() {}
 )";
 
 // The sky: a gradient by the height of the view direction. It is worked out at the corners of a
-// grid over the screen, whose cells are small enough that the colours between them, interpolated,
-// stay within a step of 8-bit colour of the exact ones, and pixels only take their colour (a
-// software renderer would otherwise spend more on the sky than on the rest of the frame). The grid
+// grid over the screen (the device chooses its cells so that the colours between them, interpolated,
+// stay close to the exact ones), and pixels only take their colour (a software renderer would
+// otherwise spend more on the sky than on the rest of the frame). The grid
 // lies on the far plane, behind everything drawn. Its colour is a whole vec4 from uniforms, opaque
 // ones, not a constant alpha: the pixels then read the same inputs as the meshes' at the low level,
 // and a software renderer reuses the triangle setup it built for those instead of building another.
