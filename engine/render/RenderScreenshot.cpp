@@ -6,8 +6,14 @@
 
 namespace engine {
 
-bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
-                      const ScreenshotOptions& options) {
+ScreenshotRun::ScreenshotRun() = default;
+
+ScreenshotRun::~ScreenshotRun() {
+    Close();
+}
+
+bool ScreenshotRun::Open(World& world, int frames, const std::string& pngPath,
+                         const ScreenshotOptions& options, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
         return false;
@@ -22,27 +28,63 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     wo.visible = options.visible;
     wo.vsync = false;
     wo.capFrameRate = false;
-    Window window;
+    auto window = std::make_unique<Window>();
     std::string why;
-    if (!window.Open(wo, &why)) return fail(why);
-    Renderer& renderer = world.GetSystem<Renderer>();
-    const std::shared_ptr<RenderDevice> previous = renderer.attachedDevice();
-    window.Attach(world);
-    double clock = 0;
-    for (int frame = 0; frame < frames; ++frame) {
-        window.Poll();
-        if (options.beforeFrame) options.beforeFrame(frame);
-        clock += options.frameTime;  // the world's frame applies the queued input
-        world.Tick(options.frameTime, clock);
-        // A hidden window shows nobody anything; the shot is read from the device's own frame.
-        if (options.visible) window.Present();
-        if (world.quitRequested()) break;
-    }
-    bool ok = window.SaveScreenshot(pngPath, &why);
-    renderer.SetDevice(previous);
-    window.Close();
-    if (!ok) return fail(why);
+    if (!window->Open(wo, &why)) return fail(why);
+    m_window = std::move(window);
+    m_world = &world;
+    m_previous = world.GetSystem<Renderer>().attachedDevice();
+    m_window->Attach(world);
+    m_options = options;
+    m_path = pngPath;
+    m_frames = frames;
+    m_begun = 0;
+    m_clock = 0;
     return true;
+}
+
+bool ScreenshotRun::Running() const {
+    return m_window && m_begun < m_frames && !m_world->quitRequested();
+}
+
+void ScreenshotRun::BeginFrame() {
+    m_window->Poll();
+    ++m_begun;
+    m_clock += m_options.frameTime;
+}
+
+void ScreenshotRun::EndFrame() {
+    if (m_options.visible) m_window->Present();
+}
+
+bool ScreenshotRun::Finish(std::string* error) {
+    if (!m_window) return true;
+    std::string why;
+    const bool ok = m_window->SaveScreenshot(m_path, &why);
+    Close();
+    if (!ok && error) *error = why;
+    return ok;
+}
+
+void ScreenshotRun::Close() {
+    if (!m_window) return;
+    m_world->GetSystem<Renderer>().SetDevice(m_previous);
+    m_window->Close();
+    m_window.reset();
+    m_previous.reset();
+}
+
+bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
+                      const ScreenshotOptions& options) {
+    ScreenshotRun run;
+    if (!run.Open(world, frames, pngPath, options, error)) return false;
+    for (int frame = 0; run.Running(); ++frame) {
+        run.BeginFrame();
+        if (options.beforeFrame) options.beforeFrame(frame);
+        world.Tick(run.frameTime(), run.clock());  // the world's frame applies the queued input
+        run.EndFrame();
+    }
+    return run.Finish(error);
 }
 
 }  // namespace engine

@@ -1,13 +1,17 @@
 #pragma once
 // Renders a world for a number of frames in a window of its own (hidden, or on SDL's offscreen
 // driver when there is no display) and writes the last frame as a PNG: the program's
-// --frames N --screenshot FILE.png, and render tests.
+// --frames N --screenshot FILE.png, and render tests. RenderScreenshot runs the frames itself; a
+// caller with a frame step of its own drives a ScreenshotRun one frame at a time.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
 
+class RenderDevice;
+class Window;
 class World;
 
 struct ScreenshotOptions {
@@ -19,11 +23,54 @@ struct ScreenshotOptions {
     std::function<void(int frame)> beforeFrame;
 };
 
+// The window, the clock and the frame count of one screenshot run:
+//
+//     ScreenshotRun run;
+//     if (!run.Open(world, frames, png, options, &error)) ...;
+//     while (run.Running()) { run.BeginFrame(); world.Tick(run.frameTime(), run.clock()); run.EndFrame(); }
+//     if (!run.Finish(&error)) ...;
+class ScreenshotRun {
+public:
+    ScreenshotRun();
+    ~ScreenshotRun();
+    ScreenshotRun(const ScreenshotRun&) = delete;
+    ScreenshotRun& operator=(const ScreenshotRun&) = delete;
+
+    // Opens the window and has the world's renderer draw into it for the run; false with a message
+    // when frames is below 1, there is no file name, or the window cannot open.
+    bool Open(World& world, int frames, const std::string& pngPath, const ScreenshotOptions& options,
+              std::string* error);
+    // Whether a frame is still to run: fewer than the frames asked for have run and the world has not
+    // quit.
+    bool Running() const;
+    // Before the world's frame: the window's events are polled (a screenshot run acts on none) and the
+    // clock moves on by the frame time.
+    void BeginFrame();
+    // After the world's frame: a visible window shows it (a hidden one shows nobody anything).
+    void EndFrame();
+    double frameTime() const { return m_options.frameTime; }
+    double clock() const { return m_clock; }  // the clock of the frame begun, in seconds
+    // Writes the last rendered frame, gives the world's renderer its previous device (or none) back
+    // and closes the window; false with a message when the file cannot be written.
+    bool Finish(std::string* error);
+
+private:
+    // Gives the renderer its device back and closes the window (a run left unfinished writes nothing).
+    void Close();
+
+    std::unique_ptr<Window> m_window;
+    World* m_world = nullptr;
+    std::shared_ptr<RenderDevice> m_previous;
+    ScreenshotOptions m_options;
+    std::string m_path;
+    int m_frames = 0;
+    int m_begun = 0;
+    double m_clock = 0;
+};
+
 // Each frame: window events are polled, the world ticked (which applies the queued input) and the
-// frame presented. The world's renderer draws into the window for the run and gets its previous
-// device (or none) back afterwards; a world that quits stops the run early, with its last frame
-// written. False with a message when the window cannot open, frames is below 1, or the file cannot
-// be written.
+// frame presented. A world that quits stops the run early, with its last frame written. False with a
+// message when the window cannot open, frames is below 1, or the file cannot be written.
 bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
                       const ScreenshotOptions& options = {});
 
