@@ -217,6 +217,11 @@ bool GameRunner::Setup(std::string* error) {
 
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    // The app is paused while it is in the background or a full-screen ad covers it.
+    m_platform->SetPauseHandler([this](bool paused) {
+        engine::Trace::Write("pause", {{"paused", paused}});
+        m_world->SetApplicationPaused(paused);
+    });
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -379,7 +384,7 @@ void GameRunner::ApplyFrameStartEvents() {
                 bool paused = e.kind == ScriptEvent::Kind::Pause;
                 if (m_recorder) m_recorder->Event(m_frame, paused ? "pause" : "resume");
                 engine::Trace::Write("focus", {{"paused", paused}});
-                m_world->SetApplicationPaused(paused);
+                m_platform->SetInForeground(!paused);
                 break;
             }
             case ScriptEvent::Kind::AdClose: {
@@ -523,6 +528,7 @@ void GameRunner::Shutdown() {
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_world.reset();
     m_recorder.reset();
     m_platform.reset();

@@ -537,9 +537,14 @@ void World::CallOnGUI() {
 
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
-    Time::BeginFrame(unscaledDelta, realtime);
+    const bool paused = m_paused;  // a pause asked for during the frame holds from the next one
+    Time::BeginFrame(paused ? 0.0 : unscaledDelta, realtime);
     Input::BeginFrame();
     if (m_frameStartHook) m_frameStartHook();
+    if (paused) {
+        PausedFrame();
+        return;
+    }
     Resources::CompletePendingRequests();
     RunPendingStarts();
 
@@ -586,6 +591,21 @@ void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = false;
 }
 
+void World::PausedFrame() {
+    // The game stands still; the window keeps its picture, and what the hook destroyed goes.
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->Render();
+    if (m_guiDriver) {
+        m_guiDriver([this] { CallOnGUI(); });
+    } else {
+        CallOnGUI();
+    }
+    DestroyQueued();
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->EndFrame();
+    m_inFrame = false;
+}
+
 void World::SetApplicationPaused(bool paused) {
     if (m_paused == paused) return;
     m_paused = paused;
@@ -594,6 +614,8 @@ void World::SetApplicationPaused(bool paused) {
         Behaviour* b = m_behaviours[i];
         if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
     }
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->ApplicationPause(paused);
 }
 
 void World::Quit() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/ui/UIImage.h"
 #include "game/ads/GameADManager.h"
 #include "game/core/GameData.h"
@@ -189,7 +190,51 @@ protected:
         engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
         return view && view->transform()->Find("Continue")->gameObject()->activeSelf();
     }
+    static float Ring() {
+        engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
+        return view->transform()->Find("Continue")->gameObject()->GetComponent<engine::UIImage>()->fillAmount;
+    }
 };
+
+TEST_F(UIFailUIGameTest, ADeathsInterstitialPausesTheGameAndLeavesTheContinueOfferWhole) {
+    settings.manualClose = true;  // as --ads-manual: the ad waits for its close
+    Start("phone");
+    RunFor(0.5);
+    // A launch without a peck, in an attempt that set a new best: the bird falls to the floor.
+    Game()->OnBestScore();
+    Queue(engine::InputEvent::Type::Press, 270, 480);
+    Frame();
+    Queue(engine::InputEvent::Type::Move, 270, 300);
+    RunFor(0.3);
+    Queue(engine::InputEvent::Type::Release, 270, 300);
+    for (int i = 0; i < 600 && !UIManager::Instance().IsTheUIShowing(FailUI::NAME); ++i)
+        Frame();
+    ASSERT_TRUE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+    ASSERT_TRUE(services->ads().overlay().showing()) << "the death's interstitial";
+    EXPECT_EQ(services->ads().overlay().kind, engine::platform::AdOverlayKind::Interstitial);
+
+    // Ten seconds under the ad: the game stands still and the sound is held.
+    const double gameTime = engine::Time::timeAsDouble();
+    RunFor(10);
+    EXPECT_TRUE(world->applicationPaused());
+    EXPECT_TRUE(engine::AudioDevice::Get().paused());
+    EXPECT_NEAR(engine::Time::timeAsDouble(), gameTime, 1.0 / 60 + 1e-9);
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_GT(Ring(), 0.98f);
+
+    std::string error;
+    ASSERT_TRUE(services->RunAdCommand("close", &error)) << error;
+    Frame();
+    EXPECT_FALSE(world->applicationPaused());
+    EXPECT_FALSE(engine::AudioDevice::Get().paused());
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_GT(Ring(), 0.98f) << "the whole countdown is left";
+    RunFor(1.5);
+    EXPECT_NEAR(Ring(), 0.5f, 0.03f);
+    RunFor(1.6);
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_TRUE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+}
 
 TEST_F(UIFailUIGameTest, RestartBuildsTheLevelAgainFromAScoreOfZero) {
     Start("phone", R"({"unlockLevel": 3})");
