@@ -23,8 +23,10 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/core/MyGameManager.h"
 #include "game/level/LevelPreview.h"
 #include "game/player/PlayerProbe.h"
+#include "game/progress/PlayerData.h"
 #include "game/ui/ScreenDemo.h"
 #include "game/ui/ScreenOpener.h"
 
@@ -35,6 +37,10 @@ namespace {
 // The longest frame time the window hands the game, so that a stall (a dragged window) is not one
 // giant step.
 constexpr double kMaxFrameTime = 1.0 / 10.0;
+
+// What to do when the game's window cannot be shown.
+constexpr const char* kNoWindowAdvice =
+    "play headless (--headless --frames N) or under a virtual display (xvfb-run -a ./play)";
 
 // The headless wall clock starts here unless --start-time says otherwise.
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
@@ -237,7 +243,12 @@ bool GameRunner::Setup(std::string* error) {
     }
     if (m_options.level > 0) {
         std::string levelError;
-        if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
+        if (m_world->FindObjectOfType<MyGameManager>()) {
+            // A scene that runs the game starts it on level N, as it would start on a saved level.
+            PlayerData::StoreStartLevel(m_options.level);
+        } else if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) {
+            return fail(levelError);
+        }
     }
     return true;
 }
@@ -473,9 +484,10 @@ int GameRunner::RunScreenshot() {
 int GameRunner::RunWindow() {
     engine::Window window;
     engine::WindowOptions wo;
+    wo.offscreenFallback = false;  // a window nobody can see is no way to play
     std::string error;
     if (!window.Open(wo, &error)) {
-        std::fprintf(stderr, "peckish: cannot open the window: %s\n", error.c_str());
+        std::fprintf(stderr, "peckish: cannot open the window (%s); %s\n", error.c_str(), kNoWindowAdvice);
         Shutdown();
         return 1;
     }
@@ -549,6 +561,13 @@ int Main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
+    engine::Log::SetEchoPlainLines(options.verbose);
+    const bool windowed =
+        options.checkFirst == 0 && options.minutes == 0 && !options.headless && options.screenshot.empty();
+    if (windowed && !engine::Window::DisplayAvailable()) {
+        std::fprintf(stderr, "peckish: no display to open the game's window on; %s\n", kNoWindowAdvice);
+        return 1;
+    }
     GameRunner runner(options);
     std::string error;
     if (!runner.Setup(&error)) {

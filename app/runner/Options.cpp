@@ -142,7 +142,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
     cli.add_option("--level", o.level,
-                   "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
+                   "Build this level at its start in Scenes/LevelTest (the default then); with a scene that "
+                   "runs the game, such as Scenes/Main, the game starts on it as on a saved level")
         ->check(CLI::Range(1, 1 << 30));
     std::string checkLevels;
     cli.add_flag("--bot", o.bot, "Let the bot play from the saved level onward");
@@ -168,6 +169,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "--replay plays back exactly");
     cli.add_option("--replay", o.replay,
                    "Replay a recorded run headless, with the settings written in it (implies --headless)");
+    cli.add_flag("--verbose", o.verbose,
+                 "Show every log line on the terminal (by default: warnings and errors)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -42,9 +42,10 @@ struct Options {
     bool probeAll = false;
     std::vector<int64_t> probeFrames;  // ascending, without repeats
     bool Probes(int64_t frame) const;
-    std::string screen;  // open this screen by name after start-up ("" none)
-    std::string record;  // write the run down, inputs and clocks, as a script this program replays
-    std::string replay;  // run a recorded script headless with the settings it names
+    std::string screen;    // open this screen by name after start-up ("" none)
+    std::string record;    // write the run down, inputs and clocks, as a script this program replays
+    std::string replay;    // run a recorded script headless with the settings it names
+    bool verbose = false;  // the terminal shows every log line, not only warnings and errors
     // The flags given on the command line, by long name without dashes ("seed").
     std::set<std::string> given;
     bool Given(const std::string& flag) const { return given.count(flag) > 0; }

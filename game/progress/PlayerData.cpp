@@ -108,6 +108,11 @@ void PlayerData::DebugSwithLevel(int levelIndex) {
     SaveCurrentLevel();
 }
 
+void PlayerData::StoreStartLevel(int level) {
+    Store().SetInt(kUnlockLevel, level);
+    Store().SetInt(kCurrentEnterLv, level);
+}
+
 void PlayerData::SaveCurrentLevel() {
     Store().SetInt(kCurrentEnterLv, _currentEnterLv);
 }

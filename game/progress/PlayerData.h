@@ -78,6 +78,9 @@ public:
     void NextLevel();
     void PreLevel();
     void DebugSwithLevel(int levelIndex);
+    // Before start-up: makes `level` the saved level, the one the game starts on (the program's
+    // --level with the main scene). Both level keys are written, as a passed level writes them.
+    static void StoreStartLevel(int level);
     void SaveCurrentLevel();
     void SaveUnlockLevel();
     void LoadUnlockLevel();
