@@ -576,13 +576,7 @@ void World::Tick(double unscaledDelta, double realtime) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) b->LateUpdate();
     }
-    for (size_t s = 0; s < m_systems.size(); ++s)
-        m_systems[s]->Render();
-    if (m_guiDriver) {
-        m_guiDriver([this] { CallOnGUI(); });
-    } else {
-        CallOnGUI();
-    }
+    Draw();
     m_routines.ResumeEndOfFramePass();
     DestroyQueued();
     if (!m_inFrame) CompactBehaviours();
@@ -591,8 +585,7 @@ void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = false;
 }
 
-void World::PausedFrame() {
-    // The game stands still; the window keeps its picture, and what the hook destroyed goes.
+void World::Draw() {
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->Render();
     if (m_guiDriver) {
@@ -600,6 +593,11 @@ void World::PausedFrame() {
     } else {
         CallOnGUI();
     }
+}
+
+void World::PausedFrame() {
+    // The game stands still; the window keeps its picture, and what the hook destroyed goes.
+    Draw();
     DestroyQueued();
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();

@@ -189,6 +189,8 @@ private:
     void RemoveRoot(GameObject* object);
     void Unlist(Behaviour* behaviour);
     void CallOnGUI();
+    // Rendering and the immediate-mode GUI pass.
+    void Draw();
     // The rest of a frame that started paused.
     void PausedFrame();
 

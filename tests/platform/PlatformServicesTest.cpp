@@ -36,15 +36,21 @@ TEST(PlatformServices, InstallsTheServicesForTheirProfile) {
     engine::Log::SetEcho(true);
 }
 
-TEST(PlatformServices, TickDrivesTheAdsAndTheShakeAndScriptsCloseAds) {
-    engine::Log::SetEcho(false);
-    engine::Input::Reset();
+// Ads that start and load at once and close only when told.
+AdSimulatorSettings AtOnceManual() {
     AdSimulatorSettings settings;
     settings.initDelaySeconds = 0;
     settings.loadLatencySeconds = 0;
     settings.fillRate = 1;
     settings.headless = true;
     settings.manualClose = true;
+    return settings;
+}
+
+TEST(PlatformServices, TickDrivesTheAdsAndTheShakeAndScriptsCloseAds) {
+    engine::Log::SetEcho(false);
+    engine::Input::Reset();
+    const AdSimulatorSettings settings = AtOnceManual();
     PlatformServices services(DeviceProfile::Default(), settings);
     const std::string unit = "fedcba9876543210fedcba9876543210";
     std::vector<std::string> events;
@@ -76,12 +82,7 @@ TEST(PlatformServices, TickDrivesTheAdsAndTheShakeAndScriptsCloseAds) {
 TEST(PlatformServices, TheAppIsPausedInTheBackgroundAndWhileAFullScreenAdCoversIt) {
     engine::Log::SetEcho(false);
     engine::Input::Reset();
-    AdSimulatorSettings settings;
-    settings.initDelaySeconds = 0;
-    settings.loadLatencySeconds = 0;
-    settings.fillRate = 1;
-    settings.headless = true;
-    settings.manualClose = true;
+    const AdSimulatorSettings settings = AtOnceManual();
     PlatformServices services(DeviceProfile::Default(), settings);
     std::vector<bool> changes;
     services.SetPauseHandler([&](bool paused) { changes.push_back(paused); });
