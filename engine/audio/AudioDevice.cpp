@@ -86,8 +86,10 @@ bool AudioDevice::OpenDevice() {
 void AudioDevice::HoldDevice(bool hold) {
     if (m_output != AudioOutput::Device || !m_al) return;
     if (!alcIsExtensionPresent(m_al->device, "ALC_SOFT_pause_device")) {
-        Log::Tagged(LogType::Warning, kTag,
-                    "the audio device cannot pause; sounds play on through the pause");
+        if (hold && !m_warnedNoPause)
+            Log::Tagged(LogType::Warning, kTag,
+                        "the audio device cannot pause; sounds play on through pauses");
+        m_warnedNoPause = true;
         return;
     }
     auto pause =

@@ -92,6 +92,7 @@ private:
     int m_loopbackChannels = 0;
     int m_sourcesInUse = 0;
     bool m_warnedNoSources = false;
+    bool m_warnedNoPause = false;
     bool m_paused = false;
     double m_pausedAt = 0;     // the real-time clock when the pause began
     double m_pausedTotal = 0;  // seconds of earlier pauses

@@ -17,10 +17,9 @@
 // - A banner shows as soon as it has loaded, whether or not it was hidden before, until it is hidden
 //   or destroyed. Showing an interstitial or a rewarded video uses up the unit's ad, opens an overlay
 //   (AdOverlay) that covers the app (coversApp()) and takes the pointer from the game, and runs its
-//   countdown. A rewarded video
-//   watched to its end sends its reward then; the close event follows when it is closed. Closed
-//   earlier, it sends the close event only. In headless runs an overlay closes by itself when its
-//   countdown ends, unless manualClose is set.
+//   countdown. A rewarded video watched to its end sends its reward then; the close event follows
+//   when it is closed. Closed earlier, it sends the close event only. In headless runs an overlay closes by
+//   itself when its countdown ends, unless manualClose is set.
 // - One-off events on demand: a click, an ad that expires, a show that fails, a reward that never
 //   comes, a consent dialog that fails to load.
 //
