@@ -53,6 +53,10 @@ constexpr float kScorePerSecond = 500;  // count-up speed of the shown score
 constexpr float kBonusWait = 3;         // seconds before the chest pays without a touch
 constexpr float kChestDepth = 6;        // depth of the end platform the final jump glides to
 constexpr float kFinalJumpMinSpeed = 15;
+// A bird that enters the end point fast (a full or a power launch) is thrown no harder than this: the
+// glide onto the end platform then lasts 1 to 2 seconds and stays on screen, where an unlimited
+// throw would send it far above the view for many seconds.
+constexpr float kFinalJumpMaxSpeed = 30;
 constexpr float kFinalJumpGravity = 30;  // the jump lasts u / 30 x 2 seconds: up and down again
 
 void PlaySound(const char* name) {
@@ -563,7 +567,7 @@ void PlayerControll::EndGameShow() {
     engine::Rigidbody* body = ballRigidBody.get();
     if (body) {
         glm::vec3 v = body->velocity();
-        const float u = std::max(v.y, kFinalJumpMinSpeed);
+        const float u = std::clamp(v.y, kFinalJumpMinSpeed, kFinalJumpMaxSpeed);
         AllChestTime = u / kFinalJumpGravity * 2;
         body->SetVelocity({v.x, u, v.z});
         body->SetUseGravity(true);

@@ -99,8 +99,13 @@ TEST_F(PlayerFinishTest, ACameraResetBeforeItsFirstFrameKeepsItsPose) {
 
 // ---- Finish ----
 
-TEST_F(PlayerFinishTest, TheFinalJumpIsAtLeastFifteenUpAndLastsAsLongAsItRisesAndFalls) {
-    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f}, {24.0f, 24.0f, 1.6f}}) {
+TEST_F(PlayerFinishTest, TheFinalJumpIsFifteenToThirtyUpAndLastsAsLongAsItRisesAndFalls) {
+    // A full or a power launch through the end point is thrown no harder than 30: two seconds at most.
+    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f},
+                                     {24.0f, 24.0f, 1.6f},
+                                     {30.0f, 30.0f, 2.0f},
+                                     {95.0f, 30.0f, 2.0f},
+                                     {240.0f, 30.0f, 2.0f}}) {
         SCOPED_TRACE(speed);
         MakePlayer();
         Drag(60);
