@@ -1,11 +1,7 @@
 #include "game/player/PlayerProbe.h"
 
-#include <limits>
-
 #include "engine/io/Trace.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelHooks.h"
@@ -21,36 +17,16 @@ nlohmann::ordered_json Vec(const glm::vec3& v) {
     return nlohmann::ordered_json::array({v.x, v.y, v.z});
 }
 
-}  // namespace
-
-std::optional<glm::vec3> PlayerProbe::ChestCentre() {
-    LevelMaker* maker = LevelMaker::Instance();
-    engine::GameObject* chest = maker ? maker->chest() : nullptr;
-    if (!chest) return std::nullopt;
-    // The middle of what the chest draws, from its meshes' bounds in the world.
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (engine::MeshRenderer* r : chest->GetComponentsInChildren<engine::MeshRenderer>()) {
-        const engine::Mesh* mesh = r->mesh().get();
-        if (!mesh) continue;
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
-                                  (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
-                                  (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
-            const glm::vec3 w = r->transform()->TransformPoint(local);
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
-    }
-    if (lo.x > hi.x) return chest->transform()->position();
-    return (lo + hi) * 0.5f;
+nlohmann::ordered_json Vec(const glm::vec2& v) {
+    return nlohmann::ordered_json::array({v.x, v.y});
 }
 
+}  // namespace
+
 std::optional<glm::vec2> PlayerProbe::ChestScreen(const CameraControll& camera) {
-    const std::optional<glm::vec3> centre = ChestCentre();
-    const engine::Camera* view = camera.GetComponent<engine::Camera>();
-    if (!centre || !view) return std::nullopt;
-    const glm::vec3 p = view->WorldToScreenPoint(*centre);
-    return glm::vec2(p.x, p.y);
+    const LevelMaker* maker = LevelMaker::Registered();
+    const std::optional<glm::vec3> centre = maker ? maker->ChestCentre() : std::nullopt;
+    return centre ? camera.ScreenPoint(*centre) : std::nullopt;
 }
 
 nlohmann::ordered_json PlayerProbe::Snapshot() {
@@ -72,12 +48,9 @@ nlohmann::ordered_json PlayerProbe::Snapshot() {
         out["cameraPosition"] = Vec(camera->transform()->position());
         out["fieldOfView"] = camera->FieldOfView();
         out["targetFOV"] = camera->TargetFov();
-        if (const engine::Camera* view = camera->GetComponent<engine::Camera>()) {
-            const glm::vec3 ball = view->WorldToScreenPoint(player->GetBallPosition());
-            out["ballScreen"] = nlohmann::ordered_json::array({ball.x, ball.y});
-        }
-        if (std::optional<glm::vec2> chest = ChestScreen(*camera))
-            out["chestScreen"] = nlohmann::ordered_json::array({chest->x, chest->y});
+        if (std::optional<glm::vec2> ball = camera->ScreenPoint(player->GetBallPosition()))
+            out["ballScreen"] = Vec(*ball);
+        if (std::optional<glm::vec2> chest = ChestScreen(*camera)) out["chestScreen"] = Vec(*chest);
     } else {
         out["camera"] = nullptr;
     }

@@ -48,8 +48,13 @@ std::vector<Finish> Finishes(const std::string& trace) {
                 current = Finish{level};
                 jumpStart = frame;
             }
-            const double x = j["ballScreen"][0], y = j["ballScreen"][1];
-            if (x < 0 || x > kWidth || y < 0 || y > kHeight) current.birdAlwaysOnScreen = false;
+            // No ballScreen: the bird is behind the camera.
+            if (!j.contains("ballScreen")) {
+                current.birdAlwaysOnScreen = false;
+            } else {
+                const double x = j["ballScreen"][0], y = j["ballScreen"][1];
+                if (x < 0 || x > kWidth || y < 0 || y > kHeight) current.birdAlwaysOnScreen = false;
+            }
         } else if (state == "BallSate_JumpToFloor" && jumpStart >= 0) {
             current.jumpFrames = static_cast<int>(frame - jumpStart);
         }
