@@ -382,6 +382,8 @@ void PlayerControll::RunUpdate() {
     engine::Rigidbody* body = ballRigidBody.get();
 
     if (engine::Input::GetMouseButtonDown(0) && !IsTouchedGUIObjects()) {
+        // The HUD tells a newcomer to tap in flight until this first peck.
+        if (PlayerData* player = PlayerData::Instance()) player->RecordPeckLearned();
         if (engine::Animator* anim = Anim()) anim->SetTrigger("extend");
         if (powerFlight || (PowerPS && PowerPS->isPlaying())) EndPowerFlight();
         engine::RaycastHit hit;
