@@ -614,7 +614,10 @@ void PlayerControll::OnBallLandFinal() {
     if (CameraControll* camera = GameCameraControll()) camera->GotoChest();
     GameData* data = GameData::Instance();
     const engine::GameObject* ring = data ? data->EndRingRoot.get() : nullptr;
-    if (body && ring) body->SetPosition({0, ring->transform()->position().y, kChestDepth});
+    if (body && ring) {
+        body->SetPosition({0, ring->transform()->position().y, kChestDepth});
+        if (engine::TrailRenderer* trail = NormalTrail.get()) trail->Clear();
+    }
 }
 
 void PlayerControll::WaitGotoChest() {
@@ -778,6 +781,8 @@ void PlayerControll::ClearScene() {
         SkinRoot->transform()->SetLocalPosition(BallStartLocalPos);
         SkinRoot->transform()->SetLocalRotation(BallStartLocalRot);
     }
+    // The body jumped back to the start: its trail must not draw a streak from where it was.
+    if (engine::TrailRenderer* trail = NormalTrail.get()) trail->Clear();
 
     if (CameraControll* camera = GameCameraControll()) camera->Restart();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/level/CoinControll.h"
 #include "tests/game/PlayerTestSupport.h"
 
@@ -251,6 +252,13 @@ TEST_F(PlayerFinishTest, PreparingALevelFromAnyStateHangsTheBirdInTheNewStartBlo
         EXPECT_EQ(Posted(MessageID::GAME_LEVEL_START).size(), 1u);
         Frames();
         EXPECT_EQ(player->BallAnim->GetCurrentStateInfo(0).name, "extended");
+        // The flight trail starts afresh at the start: no streak from where the bird was.
+        if (engine::TrailRenderer* trail = player->NormalTrail.get()) {
+            for (const engine::TrailRenderer::Point& p : trail->points())
+                EXPECT_LT(glm::distance(p.position, Body()->position()), 0.5f);
+        } else {
+            ADD_FAILURE() << "the player template has no trail";
+        }
         Drag(30);
         EXPECT_EQ(State(), BallState::BallState_Run);
         world.DestroyImmediate(player->gameObject());
