@@ -26,6 +26,12 @@ bool ScreenHooks::IsBestScore() {
     return game && game->IsBestScore();
 }
 
+int ScreenHooks::CurrentScore() {
+    if (currentScore) return currentScore();
+    const PlayerControll* player = Existing<PlayerControll>();
+    return player ? player->GetCurrentScore() : 0;
+}
+
 void ScreenHooks::ResetCurrentScore() {
     if (resetCurrentScore) {
         resetCurrentScore();
@@ -66,6 +72,7 @@ std::optional<glm::vec2> ScreenHooks::ChestOnScreen() {
 
 void ScreenHooks::Reset() {
     isBestScore = nullptr;
+    currentScore = nullptr;
     resetCurrentScore = nullptr;
     prepareLevel = nullptr;
     playerState = nullptr;

@@ -16,7 +16,9 @@ class ScreenHooks {
 public:
     // The game controller: whether this attempt set a new best score (the fail screen's continue).
     static bool IsBestScore();
-    // The player controller: the run's score back to 0, and the level built again for play.
+    // The player controller: the run's score (0 without a player), the score back to 0, and the
+    // level built again for play.
+    static int CurrentScore();
     static void ResetCurrentScore();
     static void PrepareLevel(int level);
     // The player controller's bird: its state, and where it and the chest on the end platform show on
@@ -27,6 +29,7 @@ public:
     static std::optional<glm::vec2> ChestOnScreen();
 
     static inline std::function<bool()> isBestScore;
+    static inline std::function<int()> currentScore;
     static inline std::function<void()> resetCurrentScore;
     static inline std::function<void(int)> prepareLevel;
     static inline std::function<std::optional<BallState>()> playerState;
