@@ -94,7 +94,7 @@ bool GameRunner::Setup(std::string* error) {
     std::filesystem::path content = m_options.content.empty() ? DefaultContentRoot() : m_options.content;
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec))
-        return fail("content root not found: " + content.string());
+        return fail("content root not found: " + content.string() + " (give the folder with --content DIR)");
     engine::Resources::SetRoot(content);
 
     // Script and trace before anything runs, so a bad flag changes nothing.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/runner/Script.h"
+#include "app/runner/Version.h"
 #include "game/ui/ScreenOpener.h"
 
 namespace peckish::app {
@@ -120,6 +121,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     Options o;
     CLI::App cli{"Peckish: fling the bird up the tower, peck into the wood, climb to the chest."};
     cli.set_help_flag("-h,--help", "Print this help and exit");
+    cli.set_version_flag("--version", VersionLine(), "Print the version and exit");
     std::string frameTime;
     std::string language;
     std::string probe;
@@ -177,6 +179,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         result.exitCode = 0;
         result.message = cli.help();
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.exitCode = 0;
+        result.message = e.what();
         return result;
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;

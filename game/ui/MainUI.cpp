@@ -13,6 +13,7 @@
 #include "game/core/GameData.h"
 #include "game/core/MessageID.h"
 #include "game/level/LevelMaker.h"
+#include "game/level/TowerLayout.h"
 #include "game/progress/PlayerData.h"
 #include "game/services/ResourceManager.h"
 #include "game/services/Scheduler.h"
@@ -25,9 +26,6 @@ namespace peckish {
 PECKISH_UI_CLASS(MainUI);
 
 namespace {
-
-// The level whose notice the HUD shows.
-constexpr int kCrumblingLevelType = 2;
 
 // A whole decimal number as typed in a debug field: optional spaces around, an optional sign, digits,
 // within an int. Anything else throws with the reason.
@@ -169,7 +167,8 @@ void MainUI::ShowLevel(int currentLevel, int nextLevel) {
     ShowSprite(nextLevelImage, "02");
     if (engine::UIImage* bar = levelProgress.get()) bar->fillAmount = 0;
     LevelMaker* maker = LevelMaker::Instance();
-    if (!maker || maker->GetCurrentLevelInfo().LevelType != kCrumblingLevelType) return;
+    // A crumbling level is announced.
+    if (!maker || LevelTypeOf(maker->GetCurrentLevelInfo().LevelType) != LevelType::Crumbling) return;
     engine::Text* notice = NoticeText.get();
     if (!notice) return;
     if (notice->gameObject()->activeSelf()) {
