@@ -463,6 +463,15 @@ int GameRunner::RunScreenshot() {
     // offscreen.
     const char* display = std::getenv("DISPLAY");
     shot.visible = display && *display;
+    // Offscreen, only the frames written are drawn: a long run costs about what a headless one does.
+    shot.drawWrittenOnly = !shot.visible;
+    const std::filesystem::path last(m_options.screenshot);
+    for (int64_t frame : m_options.screenshotFrames) {
+        if (frame > m_options.frames) continue;
+        std::filesystem::path file = last;
+        file.replace_filename(last.stem().string() + "-" + std::to_string(frame) + last.extension().string());
+        shot.shots.emplace_back(static_cast<int>(frame), file.string());
+    }
     shot.beforeFrame = [this](int frame) {
         // Before frame N + 1 the world stands as frame N left it.
         if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();

@@ -125,6 +125,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string frameTime;
     std::string language;
     std::string probe;
+    std::string screenshotFrames;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -140,6 +141,9 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
     cli.add_option("--content", o.content, "Content root");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_option("--screenshot-frames", screenshotFrames,
+                   "With --screenshot FILE.png: write these frames too (a comma list such as 30,60), as "
+                   "FILE-30.png, ...");
     cli.add_flag("--ads-manual", o.adsManual,
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
@@ -240,6 +244,13 @@ ParseResult ParseOptions(int argc, char** argv) {
             return bad("--probe: expected all or a comma list of frame numbers such as 30,60, got \"" +
                        probe + "\"");
         if (o.trace.empty()) return bad("--probe writes into the trace: give --trace FILE too");
+    }
+    if (!screenshotFrames.empty()) {
+        bool all = false;
+        if (!ParseProbe(screenshotFrames, &all, &o.screenshotFrames) || all)
+            return bad("--screenshot-frames: expected a comma list of frame numbers such as 30,60, got \"" +
+                       screenshotFrames + "\"");
+        if (o.screenshot.empty()) return bad("--screenshot-frames needs --screenshot FILE.png");
     }
     if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
         return bad("--screen: no screen is called \"" + o.screen + "\"");

@@ -19,12 +19,14 @@ struct Options {
     double frameTime = 1.0 / 60.0;  // headless fixed frame time
     std::string script;
     std::string trace;
-    std::string prefs;         // JSON object seeding the preference store
-    std::string device;        // device profile name
-    std::string data;          // data folder
-    std::string startTime;     // simulated wall clock start (ISO 8601 with offset)
-    std::string content;       // content root
-    std::string screenshot;    // PNG of the last frame
+    std::string prefs;       // JSON object seeding the preference store
+    std::string device;      // device profile name
+    std::string data;        // data folder
+    std::string startTime;   // simulated wall clock start (ISO 8601 with offset)
+    std::string content;     // content root
+    std::string screenshot;  // PNG of the last frame
+    // --screenshot-frames: frames (counted from 1, ascending) written as well, as FILE-<frame>.png.
+    std::vector<int64_t> screenshotFrames;
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default: in headless runs);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -175,6 +176,40 @@ TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_EQ(test::RunPeckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+}
+
+TEST(ScreenshotTest, ChosenFramesAreWrittenBesideTheLastAndMatchTheRunThatDrawsThemAll) {
+    test::TempDir dir;
+    // The bird launched at frame 8 climbs: frame 20 and the last frame differ.
+    std::ofstream(dir.file("s.txt")) << "5 press 270 480\n6 move 270 420\n8 release 270 420\n";
+    const std::string args =
+        "--frames 30 --data " + dir.file("d1") + " --script " + dir.file("s.txt") + " --screenshot ";
+    ASSERT_EQ(test::RunPeckish(args + dir.file("shot.png") + " --screenshot-frames 20,99,5").status, 0);
+    for (const char* name : {"shot.png", "shot-5.png", "shot-20.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot-99.png")));  // past the run's end
+    // The run that writes only frame 20 shows at frame 20 what one that stops there shows.
+    ASSERT_EQ(test::RunPeckish("--frames 20 --data " + dir.file("d2") + " --script " + dir.file("s.txt") +
+                               " --screenshot " + dir.file("at20.png"))
+                  .status,
+              0);
+    std::string error;
+    std::optional<engine::Image> a = engine::Image::LoadFile(dir.file("shot-20.png"), &error);
+    std::optional<engine::Image> b = engine::Image::LoadFile(dir.file("at20.png"), &error);
+    std::optional<engine::Image> last = engine::Image::LoadFile(dir.file("shot.png"), &error);
+    ASSERT_TRUE(a && b && last) << error;
+    auto bytes = [](const engine::Image& image) {
+        return std::vector<uint8_t>(image.data(), image.data() + image.sizeInBytes());
+    };
+    EXPECT_EQ(bytes(*a), bytes(*b));
+    EXPECT_NE(bytes(*a), bytes(*last));
+    for (const char* bad : {"all", "0", "3,", "x"}) {
+        test::ProgramRun run = test::RunPeckish(args + dir.file("x.png") + " --screenshot-frames " + bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("--screenshot-frames"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(test::RunPeckish("--headless --frames 5 --screenshot-frames 3").status,
+              2);  // needs --screenshot
 }
 
 TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {

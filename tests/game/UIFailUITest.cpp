@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/ads/GameADManager.h"
 #include "game/core/GameData.h"
@@ -57,6 +59,9 @@ protected:
                                                 OnScheduler::Bind<&FailUI::OnContinueTimer>(screen));
     }
     void TapOn(const std::string& path) { Tap(Centre(Widget(path))); }
+    static engine::Rect ScreenRect(engine::GameObject* go) {
+        return engine::RectTransformUtility::ScreenRect(*go->GetComponent<engine::RectTransform>());
+    }
 
     int rewardId = 0;
 };
@@ -71,6 +76,27 @@ TEST_F(UIFailUITest, WithoutANewBestOnlyRestartIsOffered) {
         const std::vector<engine::RaycastResult> hits = ui().RaycastAll(at);
         ASSERT_FALSE(hits.empty());
         EXPECT_EQ(hits.front().gameObject->name(), "Background");
+    }
+}
+
+TEST_F(UIFailUITest, TheScreenShowsTheScoreAndTheBestClearOfTheHudsScore) {
+    ScreenHooks::currentScore = [] { return 270; };
+    PlayerData::Instance()->SetBestScore(640);
+    bestScore = true;  // every piece showing
+    Fail();
+    Widget("FailUI/NoVideo")->SetActive(true);
+    Frame();
+    EXPECT_EQ(Widget("FailUI/Score")->GetComponent<engine::Text>()->text, "Score 270");
+    EXPECT_EQ(Widget("FailUI/Best")->GetComponent<engine::Text>()->text, "Best 640");
+    // Top to bottom, none over another: the HUD's score (dimmed behind the screen), the title, the
+    // score and best, the continue ring with its hint, the no-video hint, restart.
+    const std::vector<std::string> order = {"MainUI/CurrentScore", "FailUI/Title",    "FailUI/Score",
+                                            "FailUI/Best",         "FailUI/Continue", "FailUI/Continue/Hint",
+                                            "FailUI/NoVideo",      "FailUI/Restart"};
+    for (size_t i = 1; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i - 1] + " over " + order[i]);
+        const engine::Rect above = ScreenRect(Widget(order[i - 1])), below = ScreenRect(Widget(order[i]));
+        EXPECT_GE(above.yMin(), below.yMax());
     }
 }
 
