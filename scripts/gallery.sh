@@ -85,12 +85,13 @@ note 13-chest-in-view "the chest swing has ended: the chest in view, Tap to open
 note 14-payout "the payout: coins out of the chest, +N beside the purse"
 note 15-next-level "the next level's start"
 
-# Every screen, opened over the game at start-up.
+# Every screen, opened over the game at start-up and taken once the banner has loaded (about frame
+# 180), so that the pictures show whether a control sits under it.
 n=16
 for screen in MainUI FailUI SettingUI SkinUI StoreUI; do
-    "$GAME" --frames 40 --data "$WORK/screen-$screen" --screen "$screen" \
+    "$GAME" --frames 240 --data "$WORK/screen-$screen" --screen "$screen" \
         --screenshot "$OUT/$n-screen-$screen.png" 2>>"$WORK/screens.txt"
-    note "$n-screen-$screen" "the $screen screen"
+    note "$n-screen-$screen" "the $screen screen, with the banner"
     n=$((n + 1))
 done
 
