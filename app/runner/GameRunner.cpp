@@ -23,8 +23,10 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/core/MyGameManager.h"
 #include "game/level/LevelPreview.h"
 #include "game/player/PlayerProbe.h"
+#include "game/progress/PlayerData.h"
 #include "game/ui/ScreenDemo.h"
 #include "game/ui/ScreenOpener.h"
 
@@ -35,6 +37,10 @@ namespace {
 // The longest frame time the window hands the game, so that a stall (a dragged window) is not one
 // giant step.
 constexpr double kMaxFrameTime = 1.0 / 10.0;
+
+// What to do when the game's window cannot be shown.
+constexpr const char* kNoWindowAdvice =
+    "play headless (--headless --frames N) or under a virtual display (xvfb-run -a ./play)";
 
 // The headless wall clock starts here unless --start-time says otherwise.
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
@@ -264,6 +270,11 @@ void GameRunner::StartServices() {
 bool GameRunner::LoadScene(std::string* error) {
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    // The app is paused while it is in the background or a full-screen ad covers it.
+    m_platform->SetPauseHandler([this](bool paused) {
+        engine::Trace::Write("pause", {{"paused", paused}});
+        m_world->SetApplicationPaused(paused);
+    });
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -276,7 +287,13 @@ bool GameRunner::LoadScene(std::string* error) {
         m_bot = std::make_unique<bot::Bot>(m_options.seed);
         m_bot->overlay = [this] { return m_platform->ads().overlay(); };
     }
-    return m_options.level == 0 || LevelPreview::Build(*m_world, m_options.level, error);
+    if (m_options.level == 0) return true;
+    // A scene that runs the game starts it on level N, as it would start on a saved level.
+    if (m_world->FindObjectOfType<MyGameManager>()) {
+        PlayerData::StoreStartLevel(m_options.level);
+        return true;
+    }
+    return LevelPreview::Build(*m_world, m_options.level, error);
 }
 
 void GameRunner::RecordFrameStart(double delta, double realtime) {
@@ -325,7 +342,7 @@ void GameRunner::ApplyFrameStartEvents() {
                 bool paused = e.kind == ScriptEvent::Kind::Pause;
                 if (m_recorder) m_recorder->Event(m_frame, paused ? "pause" : "resume");
                 engine::Trace::Write("focus", {{"paused", paused}});
-                m_world->SetApplicationPaused(paused);
+                m_platform->SetInForeground(!paused);
                 break;
             }
             case ScriptEvent::Kind::AdClose: {
@@ -405,6 +422,20 @@ int GameRunner::RunScreenshot() {
     // offscreen.
     const char* display = std::getenv("DISPLAY");
     shot.visible = display && *display;
+    // Offscreen, only the frames written are drawn: a long run costs about what a headless one does.
+    shot.drawWrittenOnly = !shot.visible;
+    const std::filesystem::path last(m_options.screenshot);
+    for (int64_t frame : m_options.screenshotFrames) {
+        if (frame > m_options.frames) continue;
+        std::filesystem::path file = last;
+        file.replace_filename(last.stem().string() + "-" + std::to_string(frame) + last.extension().string());
+        shot.shots.emplace_back(static_cast<int>(frame), file.string());
+    }
+    // A script's quit line closes the window before its frame: the frame before is the last, and
+    // the one written.
+    if (const std::optional<int64_t> quit = m_script ? m_script->quitFrame() : std::nullopt;
+        quit && *quit > 1)
+        shot.drawnToo.push_back(static_cast<int>(*quit - 1));
     m_shot = std::make_unique<engine::ScreenshotRun>();
     std::string error;
     bool ok = m_shot->Open(*m_world, static_cast<int>(m_options.frames), m_options.screenshot, shot, &error);
@@ -425,6 +456,7 @@ int GameRunner::RunScreenshot() {
 bool GameRunner::OpenWindow(std::string* error) {
     auto run = std::make_unique<WindowRun>();
     engine::WindowOptions wo;
+    wo.offscreenFallback = false;  // a window nobody can see is no way to play
     if (!run->window.Open(wo, error)) return false;
     run->window.Attach(*m_world);
     UseWindowDpi(run->window.drawableSize().x);
@@ -471,7 +503,7 @@ int GameRunner::EndWindow() {
 int GameRunner::RunWindow() {
     std::string error;
     if (!OpenWindow(&error)) {
-        std::fprintf(stderr, "peckish: cannot open the window: %s\n", error.c_str());
+        std::fprintf(stderr, "peckish: cannot open the window (%s); %s\n", error.c_str(), kNoWindowAdvice);
         Shutdown();
         return 1;
     }
@@ -486,6 +518,7 @@ void GameRunner::Shutdown() {
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_shot.reset();
     m_world.reset();
     m_recorder.reset();
@@ -507,6 +540,13 @@ int Main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
+    engine::Log::SetEchoPlainLines(options.verbose);
+    const bool windowed =
+        options.checkFirst == 0 && options.minutes == 0 && !options.headless && options.screenshot.empty();
+    if (windowed && !engine::Window::DisplayAvailable()) {
+        std::fprintf(stderr, "peckish: no display to open the game's window on; %s\n", kNoWindowAdvice);
+        return 1;
+    }
     GameRunner runner(options);
     std::string error;
     if (!runner.Setup(&error)) {

@@ -27,7 +27,9 @@ struct Options {
     std::string startTime;   // simulated wall clock start, ISO 8601 with offset (set up: as the clock has it)
     std::string content;     // content root
     std::string screenshot;  // PNG of the last frame
-    bool adsManual = false;  // headless: overlays close only when told
+    // --screenshot-frames: frames (counted from 1, ascending) written as well, as FILE-<frame>.png.
+    std::vector<int64_t> screenshotFrames;
+    bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default, and once set up: in
     // headless runs); a replayed window run keeps the window's overlays, which wait for their close
@@ -45,9 +47,10 @@ struct Options {
     bool probeAll = false;
     std::vector<int64_t> probeFrames;  // ascending, without repeats
     bool Probes(int64_t frame) const;
-    std::string screen;  // open this screen by name after start-up ("" none)
-    std::string record;  // write the run down, inputs and clocks, as a script this program replays
-    std::string replay;  // run a recorded script headless with the settings it names
+    std::string screen;    // open this screen by name after start-up ("" none)
+    std::string record;    // write the run down, inputs and clocks, as a script this program replays
+    std::string replay;    // run a recorded script headless with the settings it names
+    bool verbose = false;  // the terminal shows every log line, not only warnings and errors
     // The flags given on the command line, by long name without dashes ("seed").
     std::set<std::string> given;
     bool Given(const std::string& flag) const { return given.count(flag) > 0; }

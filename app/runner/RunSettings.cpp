@@ -184,6 +184,11 @@ std::optional<std::string> WriteProbe(const Options& o) {
     return list;
 }
 
+bool ReadScreenshotFrames(const std::string& text, Options& o, std::string*) {
+    bool all = false;
+    return ParseProbe(text, &all, &o.screenshotFrames) && !all;
+}
+
 bool ReadScreen(const std::string& text, Options& o, std::string* what) {
     if (!ScreenOpener::IsKnown(text)) {
         *what = "no screen is called \"" + text + "\"";
@@ -294,6 +299,12 @@ std::vector<RunSetting> MakeTable() {
          .fromRecord = true,
          .rules = {Excludes({"headless"}, "--screenshot renders a window; leave out --headless"),
                    Needs({"frames"}, "--screenshot needs --frames N")}},
+        {.flag = "screenshot-frames",
+         .value = Parsed(ReadScreenshotFrames),
+         .help = "With --screenshot FILE.png: write these frames too (a comma list such as 30,60), as "
+                 "FILE-30.png, ...",
+         .expects = "a comma list of frame numbers such as 30,60",
+         .rules = {Needs({"screenshot"}, "--screenshot-frames needs --screenshot FILE.png")}},
         {.flag = "ads-manual",
          .value = Switch(&Options::adsManual),
          .help = "Headless: ad overlays close only on an \"ad close\" script line",
@@ -310,7 +321,8 @@ std::vector<RunSetting> MakeTable() {
          .fromRecord = true},
         {.flag = "level",
          .value = Number(&Options::level, std::pair{1, 1 << 30}),
-         .help = "Build this level at its start (in Scenes/LevelTest unless --scene is given)",
+         .help = "Build this level at its start in Scenes/LevelTest (the default then); with a scene that "
+                 "runs the game, such as Scenes/Main, the game starts on it as on a saved level",
          .line = "level",
          .recordOrder = 5,
          .expects = "a level number (1 or more)",
@@ -390,6 +402,9 @@ std::vector<RunSetting> MakeTable() {
                  o.script = o.replay;
                  if (!o.Given("frames")) o.frames = 0;  // the record's length, once it is read
              }},
+        {.flag = "verbose",
+         .value = Switch(&Options::verbose),
+         .help = "Show every log line on the terminal (by default: warnings and errors)"},
         // Whether ad overlays close by themselves when their countdown ends: a record says so for the
         // run it holds (a window's overlays wait for their close button).
         {.value = MaybeSwitch(&Options::adsHeadless),

@@ -379,6 +379,13 @@ std::optional<Script> Script::Load(const std::string& path, std::string* error) 
     return Parse(buffer.str(), path, error);
 }
 
+std::optional<int64_t> Script::quitFrame() const {
+    for (const ScriptEvent& e : m_events) {
+        if (e.kind == ScriptEvent::Kind::Quit) return e.frame;
+    }
+    return std::nullopt;
+}
+
 std::vector<const ScriptEvent*> Script::EventsOf(int64_t frame) {
     std::vector<const ScriptEvent*> out;
     while (m_next < m_events.size() && m_events[m_next].frame <= frame)

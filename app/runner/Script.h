@@ -70,6 +70,8 @@ public:
     // Takes the settings into the options, in place of the flags' defaults; false, with
     // "<label>:<line>: <what is wrong>", when a flag given as well sets the same.
     bool ApplySettings(Options& options, std::string* error) const;
+    // The frame of the first "quit" line, if there is one.
+    std::optional<int64_t> quitFrame() const;
     // The last frame any line names (0 for a script without events).
     int64_t lastFrame() const { return m_events.empty() ? 0 : m_events.back().frame; }
     // True when some line is a "time" or "screen" line (headless runs only).

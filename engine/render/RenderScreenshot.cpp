@@ -1,5 +1,7 @@
 #include "engine/render/RenderScreenshot.h"
 
+#include <algorithm>
+
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
@@ -35,32 +37,44 @@ bool ScreenshotRun::Open(World& world, int frames, const std::string& pngPath,
     m_world = &world;
     m_previous = world.GetSystem<Renderer>().attachedDevice();
     m_window->Attach(world);
+    m_device = m_window->device();
     m_options = options;
     m_path = pngPath;
     m_frames = frames;
     m_begun = 0;
     m_clock = 0;
+    m_error.clear();
     return true;
 }
 
 bool ScreenshotRun::Running() const {
-    return m_window && m_begun < m_frames && !m_world->quitRequested();
+    return m_window && m_begun < m_frames && m_error.empty() && !m_world->quitRequested();
 }
 
 void ScreenshotRun::BeginFrame() {
+    const int number = ++m_begun;
+    m_shot = nullptr;
+    for (const auto& [at, path] : m_options.shots) {
+        if (at == number) m_shot = &path;
+    }
+    m_drawn =
+        !m_options.drawWrittenOnly || m_options.visible || m_shot || number == m_frames ||
+        std::find(m_options.drawnToo.begin(), m_options.drawnToo.end(), number) != m_options.drawnToo.end();
+    m_world->GetSystem<Renderer>().SetDevice(m_drawn ? m_device : nullptr);
     m_window->Poll();
-    ++m_begun;
     m_clock += m_options.frameTime;
 }
 
 void ScreenshotRun::EndFrame() {
-    if (m_options.visible) m_window->Present();
+    if (m_options.visible && m_drawn) m_window->Present();
+    if (m_shot && !m_window->SaveScreenshot(*m_shot, &m_error) && m_error.empty())
+        m_error = "cannot write " + *m_shot;
 }
 
 bool ScreenshotRun::Finish(std::string* error) {
     if (!m_window) return true;
-    std::string why;
-    const bool ok = m_window->SaveScreenshot(m_path, &why);
+    std::string why = m_error;
+    const bool ok = why.empty() && m_window->SaveScreenshot(m_path, &why);
     Close();
     if (!ok && error) *error = why;
     return ok;
@@ -72,6 +86,7 @@ void ScreenshotRun::Close() {
     m_window->Close();
     m_window.reset();
     m_previous.reset();
+    m_device.reset();
 }
 
 bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,

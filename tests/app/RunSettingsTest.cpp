@@ -131,6 +131,7 @@ TEST(RunSettingsTest, EachRuleRefusesTheRunsItNames) {
         {{"--headless", "--bot", "--minutes", "1", "--record", "r.rec"},
          "--record applies to window and headless runs, not to --check-levels or --minutes"},
         {{"--frames", "5", "--record", "r.rec"}, ""},
+        {{"--frames", "5", "--screenshot-frames", "3"}, "--screenshot-frames needs --screenshot FILE.png"},
     };
     for (const Case& c : cases) {
         ParseResult result = Parse(c.args);
