@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Tweens.h"
 #include "engine/io/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Template.h"
 #include "game/config/ConfigManager.h"
 #include "game/level/CoinControll.h"
@@ -326,6 +328,26 @@ void LevelMaker::PlaceChest(GameData& data) {
         chest->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
         m_chest = chest;
     }
+}
+
+std::optional<glm::vec3> LevelMaker::ChestCentre() const {
+    engine::GameObject* chest = m_chest.get();
+    if (!chest) return std::nullopt;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (engine::MeshRenderer* r : chest->GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Mesh* mesh = r->mesh().get();
+        if (!mesh) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                  (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                  (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+            const glm::vec3 w = r->transform()->TransformPoint(local);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    }
+    if (lo.x > hi.x) return chest->transform()->position();  // a chest that draws nothing
+    return (lo + hi) * 0.5f;
 }
 
 void LevelMaker::PlaceLegs(GameData& data, float top) {

@@ -10,6 +10,7 @@
 // or whole-level template is not kept loaded once the level is built, and a frame after a build, when
 // the last level's objects are gone, the memory they held goes back to the system.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ public:
 
     // The chest standing on the end platform, if a build made one.
     engine::GameObject* chest() const { return m_chest.get(); }
+    // The middle of what the chest draws (its meshes' bounds, in the world), if there is a chest.
+    std::optional<glm::vec3> ChestCentre() const;
 
 private:
     // A clone of the template under `parent` with the template's own placement; null (logged) when

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/render/Camera.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/level/CoinControll.h"
 #include "tests/game/PlayerTestSupport.h"
 
@@ -102,8 +103,13 @@ TEST_F(PlayerFinishTest, ACameraResetBeforeItsFirstFrameKeepsItsPose) {
 
 // ---- Finish ----
 
-TEST_F(PlayerFinishTest, TheFinalJumpIsAtLeastFifteenUpAndLastsAsLongAsItRisesAndFalls) {
-    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f}, {24.0f, 24.0f, 1.6f}}) {
+TEST_F(PlayerFinishTest, TheFinalJumpIsFifteenToThirtyUpAndLastsAsLongAsItRisesAndFalls) {
+    // A full or a power launch through the end point is thrown no harder than 30: two seconds at most.
+    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f},
+                                     {24.0f, 24.0f, 1.6f},
+                                     {30.0f, 30.0f, 2.0f},
+                                     {95.0f, 30.0f, 2.0f},
+                                     {240.0f, 30.0f, 2.0f}}) {
         SCOPED_TRACE(speed);
         MakePlayer();
         Drag(60);
@@ -294,6 +300,13 @@ TEST_F(PlayerFinishTest, PreparingALevelFromAnyStateHangsTheBirdInTheNewStartBlo
         EXPECT_EQ(Posted(MessageID::GAME_LEVEL_START).size(), 1u);
         Frames();
         EXPECT_EQ(player->BallAnim->GetCurrentStateInfo(0).name, "extended");
+        // The flight trail starts afresh at the start: no streak from where the bird was.
+        if (engine::TrailRenderer* trail = player->NormalTrail.get()) {
+            for (const engine::TrailRenderer::Point& p : trail->points())
+                EXPECT_LT(glm::distance(p.position, Body()->position()), 0.5f);
+        } else {
+            ADD_FAILURE() << "the player template has no trail";
+        }
         Drag(30);
         EXPECT_EQ(State(), BallState::BallState_Run);
         world.DestroyImmediate(player->gameObject());

@@ -35,6 +35,11 @@ enum Index : int {
     kLooseStone = BlockIndex::LooseStone,
 };
 
+// No block slides this close below a tower's top: a bird that rides a sliding block and launches from
+// it keeps its x, and so does the camera that follows it, which would leave the chest at the side of
+// the view when the finish swings the camera round to it.
+constexpr float kStillTop = 12;
+
 // Sizes come in half units.
 float Halves(engine::Random::Stream& rng, float min, float max) {
     int lo = static_cast<int>(std::round(min * 2));
@@ -357,7 +362,9 @@ LevelConfig LevelGenerator::Record(int n) {
         const float bottom = h;
         if (k == -2) {
             if (sinceWood + 2 > maxStretch) continue;
-            add(kWoodUnit, 2, 1, 1, Halves(rng, 0, 1.5f));
+            const float delay = Halves(rng, 0, 1.5f);
+            const bool still = h + 2 > height - kStillTop;
+            add(kWoodUnit, 2, still ? 0 : 1, 1, still ? 0 : delay);
             sinceWood += 2;  // not always there to peck into
             continue;
         }

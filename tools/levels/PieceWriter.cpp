@@ -501,9 +501,15 @@ Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
                                 {"ambientSky", "#8A94A6"},
                                 {"ambientGround", "#4A433D"}})
                           .json());
+    // The camera at a level's start, which sets where it follows the bird from: 4.5 above the bird,
+    // looking 10 degrees down. The chest swing at the finish keeps the end platform where the frozen
+    // camera sees it and zooms in twice, so the chest must already stand near the middle of the view
+    // when the bird enters the end point: from this pose it does (the camera rises 3 at the win and
+    // is 0.75 to 4.5 below its follow height by then, the faster the bird came), and the bird flies a
+    // little below the middle of the screen. The main scene's camera is the same.
     objects.push_back(ObjectJson("CameraRoot")
-                          .Pos(0, 12.5f, -20)
-                          .Rot(2, 0, 0)
+                          .Pos(0, T::BallStart.y + 4.5f, -20)
+                          .Rot(10, 0, 0)
                           .Add({{"type", "Camera"},
                                 {"fieldOfView", 60},
                                 {"nearClipPlane", 0.3},
