@@ -1,10 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core device of a window: draws the renderer's views into its own frame buffers
 // (multisampled at render levels that ask for it, QualitySettings), then the 2D overlay and the
-// debug GUI, and
-// keeps the finished frame for presenting and for screenshots. Shaders stay inside the OpenGL ES
-// 3.0 subset. Every GL call needs the window's context current; Shutdown() releases the GPU
-// objects while it still is.
+// debug GUI, and keeps the finished frame for presenting and for screenshots. Shaders stay inside
+// the OpenGL ES 3.0 subset. Every GL call needs the window's context current; Shutdown() releases
+// the GPU objects while it still is.
 
 #include <memory>
 #include <optional>
