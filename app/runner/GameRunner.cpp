@@ -12,6 +12,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
+#include "engine/io/MainLoop.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
@@ -78,6 +79,16 @@ bool ReadFile(const std::string& path, std::string* out) {
 }
 
 }  // namespace
+
+// The window and the clocks of a window run, kept between its frames.
+struct GameRunner::WindowRun {
+    using Clock = std::chrono::steady_clock;
+    engine::Window window;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    double delta = 1.0 / 60.0;
+    int64_t frame = 0;  // frames begun
+};
 
 GameRunner::GameRunner(Options options) : m_options(std::move(options)) {}
 
@@ -466,55 +477,63 @@ int GameRunner::RunScreenshot() {
 }
 
 int GameRunner::RunWindow() {
-    engine::Window window;
+    auto run = std::make_unique<WindowRun>();
     engine::WindowOptions wo;
     std::string error;
-    if (!window.Open(wo, &error)) {
+    if (!run->window.Open(wo, &error)) {
         std::fprintf(stderr, "peckish: cannot open the window: %s\n", error.c_str());
         Shutdown();
         return 1;
     }
-    window.Attach(*m_world);
-    UseWindowDpi(window.drawableSize().x);
+    run->window.Attach(*m_world);
+    UseWindowDpi(run->window.drawableSize().x);
     engine::Application::SetPlaying(true);
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    double delta = 1.0 / 60.0;
-    for (int64_t frame = 0; m_options.frames < 0 || frame < m_options.frames; ++frame) {
-        m_frame = frame + 1;
-        engine::WindowEvents events = window.Poll();
-        // Focus changes reach the game as the frame starts, the same way a script's do.
-        auto focus = [&](ScriptEvent::Kind kind) {
-            ScriptEvent e;
-            e.frame = m_frame;
-            e.kind = kind;
-            m_pending.push_back(e);
-        };
-        if (events.focusLost || events.minimized) focus(ScriptEvent::Kind::Pause);
-        if (events.focusGained || events.restored) focus(ScriptEvent::Kind::Resume);
-        if (events.quit) {
-            if (m_recorder) m_recorder->Event(m_frame, "quit");
-            m_world->Quit();
-        }
-        if (m_world->quitRequested()) break;
-        double realtime = std::chrono::duration<double>(Clock::now() - start).count();
-        if (m_bot) m_bot->BeforeFrame();
-        if (!ApplyScriptEvents(m_frame)) break;
-        RecordFrameStart(delta, realtime);
-        m_world->Tick(delta, realtime);
-        if (m_options.Probes(m_frame)) PlayerProbe::Write();
-        if (m_recorder) m_recorder->EndFrame();
-        window.Present();
-        if (m_world->quitRequested()) break;
-        // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
-        Clock::time_point now = Clock::now();
-        delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameTime);
-        last = now;
-    }
-    Shutdown();
-    window.Close();
+    run->start = run->last = WindowRun::Clock::now();
+    m_windowRun = std::move(run);
+    // In the browser the frames go on after this returns.
+    if (!engine::MainLoop::Run([this] { return WindowFrame(); }, [this] { EndWindow(); })) return kRunsOn;
     return engine::Application::exitCode();
+}
+
+bool GameRunner::WindowFrame() {
+    WindowRun& run = *m_windowRun;
+    if (m_options.frames >= 0 && run.frame >= m_options.frames) return false;
+    m_frame = ++run.frame;
+    engine::WindowEvents events = run.window.Poll();
+    // Focus changes reach the game as the frame starts, the same way a script's do.
+    auto focus = [&](ScriptEvent::Kind kind) {
+        ScriptEvent e;
+        e.frame = m_frame;
+        e.kind = kind;
+        m_pending.push_back(e);
+    };
+    if (events.focusLost || events.minimized) focus(ScriptEvent::Kind::Pause);
+    if (events.focusGained || events.restored) focus(ScriptEvent::Kind::Resume);
+    if (events.quit) {
+        if (m_recorder) m_recorder->Event(m_frame, "quit");
+        m_world->Quit();
+    }
+    if (m_world->quitRequested()) return false;
+    using Clock = WindowRun::Clock;
+    double realtime = std::chrono::duration<double>(Clock::now() - run.start).count();
+    if (m_bot) m_bot->BeforeFrame();
+    if (!ApplyScriptEvents(m_frame)) return false;
+    RecordFrameStart(run.delta, realtime);
+    m_world->Tick(run.delta, realtime);
+    if (m_options.Probes(m_frame)) PlayerProbe::Write();
+    if (m_recorder) m_recorder->EndFrame();
+    run.window.Present();
+    if (m_world->quitRequested()) return false;
+    // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
+    Clock::time_point now = Clock::now();
+    run.delta = std::min(std::chrono::duration<double>(now - run.last).count(), kMaxFrameTime);
+    run.last = now;
+    return true;
+}
+
+void GameRunner::EndWindow() {
+    Shutdown();
+    if (m_windowRun) m_windowRun->window.Close();
 }
 
 void GameRunner::Shutdown() {
@@ -543,17 +562,23 @@ int Main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
-    GameRunner runner(options);
+    auto runner = std::make_unique<GameRunner>(options);
     std::string error;
-    if (!runner.Setup(&error)) {
+    if (!runner->Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 2;
     }
-    if (options.checkFirst > 0) return runner.RunLevelCheck();
-    if (options.minutes > 0) return runner.RunSoak();
-    if (options.headless) return runner.RunHeadless();
-    if (!options.screenshot.empty()) return runner.RunScreenshot();
-    return runner.RunWindow();
+    if (options.checkFirst > 0) return runner->RunLevelCheck();
+    if (options.minutes > 0) return runner->RunSoak();
+    if (options.headless) return runner->RunHeadless();
+    if (!options.screenshot.empty()) return runner->RunScreenshot();
+    const int status = runner->RunWindow();
+    // The browser plays the window's frames after main has returned: the runner stays with them.
+    if (status == GameRunner::kRunsOn) {
+        runner.release();
+        return 0;
+    }
+    return status;
 }
 
 }  // namespace peckish::app

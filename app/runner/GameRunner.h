@@ -27,8 +27,11 @@ public:
     int RunHeadless();
     // Renders --frames N (offscreen when there is no display) and writes --screenshot.
     int RunScreenshot();
-    // The desktop window until it is closed or the game quits (or --frames N have run).
+    // The desktop window until it is closed or the game quits (or --frames N have run). In the browser
+    // it returns kRunsOn at once: the page's frames play the game from then on, and the runner must
+    // live as long as they do.
     int RunWindow();
+    static constexpr int kRunsOn = -1;
     // One headless frame: the bot's and the script's events for it, then the world's frame. False when
     // the script closed the game before the frame (nothing ran).
     bool HeadlessFrame();
@@ -59,6 +62,9 @@ private:
     // Before the world's frame: the record gets the drawable size and the frame's clock.
     void RecordFrameStart(double delta, double realtime);
     void UseWindowDpi(int windowWidth);
+    // One frame of RunWindow; false when the run is over.
+    bool WindowFrame();
+    void EndWindow();
     void ApplyFrameStartEvents();
     void OpenScreenAfterStartUp();
     void Shutdown();
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<engine::platform::PlatformServices> m_platform;
     std::unique_ptr<engine::World> m_world;
     std::unique_ptr<bot::Bot> m_bot;
+    struct WindowRun;
+    std::unique_ptr<WindowRun> m_windowRun;
     std::filesystem::path m_dataFolder;
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
     int64_t m_frame = 0;

@@ -1,6 +1,5 @@
 #include "engine/render/GlRenderDevice.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/io/Time.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Mesh.h"
@@ -195,12 +195,14 @@ struct GlRenderDevice::Impl {
                               GL_NEAREST);
             return;
         }
+#ifdef PECKISH_GL_DESKTOP
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glViewport(0, 0, fboSize.x, fboSize.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
         DrawScreenTriangle(*p);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
     }
 
     // ---- Resources ------------------------------------------------------------------------------
@@ -243,14 +245,29 @@ struct GlRenderDevice::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool alphaOnly = texture->isAlphaOnly();
         auto upload = [&](GLint level, const Image& pixels) {
+#ifndef PECKISH_GL_DESKTOP
+            if (alphaOnly) {
+                // White with the image's alpha, which a swizzle makes of one channel elsewhere.
+                const size_t count =
+                    static_cast<size_t>(pixels.width()) * static_cast<size_t>(pixels.height());
+                std::vector<uint8_t> rgba(count * 4, 255);
+                for (size_t i = 0; i < count; ++i)
+                    rgba[i * 4 + 3] = pixels.data()[i];
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, pixels.width(), pixels.height(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, rgba.data());
+                return;
+            }
+#endif
             glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(), pixels.height(),
                          0, alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         };
         upload(0, image);
+#ifdef PECKISH_GL_DESKTOP
         if (alphaOnly) {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
         // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
         // compiles a shader for that in every process, which costs more than the whole chain.
         const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
@@ -383,6 +400,9 @@ struct GlRenderDevice::Impl {
 
     // The multisampled target: a colour texture (resolved by a pass of our own) and a depth buffer.
     bool MakeMultisampled() {
+#ifndef PECKISH_GL_DESKTOP
+        return false;
+#else
         glGenFramebuffers(1, &msaaFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenTextures(1, &msaaColor);
@@ -401,6 +421,7 @@ struct GlRenderDevice::Impl {
         glDeleteRenderbuffers(1, &msaaDepth);
         msaaFbo = msaaColor = msaaDepth = 0;
         return false;
+#endif
     }
 
     void EnsureFramebuffers() {
@@ -690,11 +711,11 @@ struct GlRenderDevice::Impl {
     }
 
     bool Init(std::string* error) {
-        if (epoxy_gl_version() < 33) {
+        if (gl::Version() < gl::kVersionNeeded) {
             if (error)
-                *error = "OpenGL 3.3 is needed; the context offers " +
-                         std::to_string(epoxy_gl_version() / 10) + "." +
-                         std::to_string(epoxy_gl_version() % 10);
+                *error = std::string(gl::kApiName) + " " + std::to_string(gl::kVersionNeeded / 10) + "." +
+                         std::to_string(gl::kVersionNeeded % 10) + " is needed; the context offers " +
+                         std::to_string(gl::Version() / 10) + "." + std::to_string(gl::Version() % 10);
             return false;
         }
         if (!Link(mesh, glsl::kMeshVertex, glsl::kMeshFragment, error) ||
@@ -705,7 +726,9 @@ struct GlRenderDevice::Impl {
             !Link(flat, glsl::kFlatVertex, glsl::kTintedFragment, error))
             return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+#ifdef PECKISH_GL_DESKTOP
         glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
+#endif
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
