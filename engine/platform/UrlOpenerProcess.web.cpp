@@ -8,11 +8,9 @@ namespace engine::platform {
 
 namespace {
 
-EM_JS(int, peckish_open_tab, (const char* url), {
-    // noopener: the new page gets no handle on the game's page.
-    const opened = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    return opened == = null ? 0 : 1;
-});
+// noopener: the new page gets no handle on the game's page.
+EM_JS(void, peckish_open_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 //   draws     the page loads and its first frames show the HUD over the level
 //   touch     a drag and release launches the bird and a tap pecks, seen in the game's trace
 //   saves     coins and level survive a reload of the page (the store in IndexedDB)
-//   script    a short input script played headless in the page gives the native run's trace
+//   script    a short input script played headless in the page gives the native run's outcome
 // Settings come from the environment: PECKISH_WEB_DIST (the build's dist folder) and
 // PECKISH_NATIVE (the desktop program, for the script case). Exits 0 when the case passes, 1 when
 // it fails, 77 when the web build is missing (ctest counts that as skipped).
@@ -172,8 +172,17 @@ const cases = {
     check(a.length > 20 && first === -1 && a.length === b.length,
           `states, grades, scores and coins as in the native run (${a.length} lines` +
           (first === -1 ? ')' : `; first difference at line ${first}: ${a[first]} against ${b[first]})`));
-    const sameBytes = native.length === web.length && native.every((l, i) => l === web[i]);
-    check(sameBytes, `the whole trace byte for byte, probe included (${native.length} lines)`);
+    // Every other line byte for byte. The player's probe after the last frame is compared with a
+    // tolerance: the two C libraries' float functions may round a last bit differently (seen from
+    // frame 11 of a charge), which moves nothing else in a short run.
+    const plain = (lines) => lines.filter((l) => !l.includes('"event":"probe"'));
+    const pa = plain(native), pb = plain(web);
+    check(pa.length === pb.length && pa.every((l, i) => l === pb[i]), `every other trace line byte for byte (${pa.length} lines)`);
+    const probe = (lines) => JSON.parse(lines.find((l) => l.includes('"event":"probe"')));
+    const na = probe(native), wb = probe(web);
+    const close = (x, y) => Array.isArray(x) ? x.every((v, i) => Math.abs(v - y[i]) <= 1e-4 * Math.max(1, Math.abs(v)))
+                                             : typeof x === 'number' ? Math.abs(x - y) <= 1e-4 * Math.max(1, Math.abs(x)) : x === y;
+    check(Object.keys(na).every((k) => close(na[k], wb[k])), `the player ends where the native run leaves it: ${JSON.stringify(wb)}`);
   },
 };
 
