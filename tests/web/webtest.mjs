@@ -111,6 +111,19 @@ const cases = {
     check(Boolean(peck), `the tap pecked: ${peck}`);
     const screenshot = await page.screenshot();
     fs.writeFileSync(path.join(os.tmpdir(), 'peckish-web-touch.png'), screenshot);
+
+    // The page hidden (another tab, the phone's home screen) pauses the game as a lost focus does,
+    // and shown again resumes it.
+    const visibility = (hidden) => page.evaluate(`
+      Object.defineProperty(document, 'hidden', {value: ${hidden}, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: '${hidden ? 'hidden' : 'visible'}', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+      true`);
+    await visibility(true);
+    const paused = await page.waitForConsole((l) => l.includes('"event":"focus","paused":true'), 20000);
+    await visibility(false);
+    const resumed = await page.waitForConsole((l) => l.includes('"event":"focus","paused":false'), 20000);
+    check(JSON.parse(paused).frame <= JSON.parse(resumed).frame, `hiding the page paused the game and showing it resumed it (${paused} ${resumed})`);
   },
 
   async saves(browser, url) {
