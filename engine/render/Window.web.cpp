@@ -305,6 +305,10 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     return true;
 }
 
+bool Window::DisplayAvailable() {
+    return true;  // the page is the display
+}
+
 void Window::Close() {
     m_impl->Destroy();
 }
