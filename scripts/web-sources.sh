@@ -29,7 +29,9 @@ if [ ${#need[@]} -gt 0 ]; then
     opts=(-o "Dir::Etc::SourceParts=$APT/sources.list.d" -o Dir::Etc::SourceList=/dev/null
           -o "Dir::State::Lists=$APT/lists" -o APT::Sandbox::User=root)
     echo "fetching Debian sources: ${need[*]}"
-    apt-get update -qq "${opts[@]}"
+    # A third-party repository without sources fails its part of the update; Debian's parts are what
+    # counts, and apt-get source says so when a package cannot be found.
+    apt-get update -qq "${opts[@]}" || echo "web-sources: some source lists could not be read; trying anyway" >&2
     (cd "$DIR" && apt-get source --download-only -qq "${opts[@]}" "${need[@]}")
     for p in "${need[@]}"; do
         orig=$(ls "$DIR"/"${p}"_*.orig.tar.* | grep -v -- '-www' | head -n 1)
