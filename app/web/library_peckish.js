@@ -32,8 +32,11 @@ mergeInto(LibraryManager.library, {
       PeckishStorage.copying = true;
       FS.syncfs(false, function(error) {
         PeckishStorage.copying = false;
-        PeckishStorage.lastError = error ? String(error) : null;
-        if (error) err('saved data could not be written to the browser\'s storage: ' + error);
+        // A storage that refuses (private browsing, no space) is reported once, not at every commit.
+        const text = error ? String(error) : null;
+        if (text && text !== PeckishStorage.lastError) err('saved data could not be written to the browser\'s storage: ' + text);
+        if (!text && PeckishStorage.lastError) out('saved data reaches the browser\'s storage again');
+        PeckishStorage.lastError = text;
         PeckishStorage.copies++;
         if (PeckishStorage.again) {
           PeckishStorage.again = false;
