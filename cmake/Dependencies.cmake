@@ -21,3 +21,6 @@ find_library(STB_LIBRARY stb REQUIRED)
 add_library(peckish_stb INTERFACE)
 target_include_directories(peckish_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(peckish_stb INTERFACE ${STB_LIBRARY})
+
+# What the engine's window and GL device link: SDL2 and epoxy here, WebGL 2 in the browser build.
+set(PECKISH_WINDOW_LIBS SDL2::SDL2 PkgConfig::EPOXY)

@@ -12,6 +12,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
+#include "engine/io/MainLoop.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
@@ -511,9 +512,9 @@ int GameRunner::RunWindow() {
         Shutdown();
         return 1;
     }
-    while (WindowFrame()) {
-    }
-    return EndWindow();
+    // In the browser the frames go on after this returns.
+    if (!engine::MainLoop::Run([this] { return WindowFrame(); }, [this] { EndWindow(); })) return kRunsOn;
+    return engine::Application::exitCode();
 }
 
 void GameRunner::Shutdown() {
@@ -551,17 +552,23 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "peckish: no display to open the game's window on; %s\n", kNoWindowAdvice);
         return 1;
     }
-    GameRunner runner(options);
+    auto runner = std::make_unique<GameRunner>(options);
     std::string error;
-    if (!runner.Setup(&error)) {
+    if (!runner->Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return 2;
     }
-    if (options.checkFirst > 0) return runner.RunLevelCheck();
-    if (options.minutes > 0) return runner.RunSoak();
-    if (options.headless) return runner.RunHeadless();
-    if (!options.screenshot.empty()) return runner.RunScreenshot();
-    return runner.RunWindow();
+    if (options.checkFirst > 0) return runner->RunLevelCheck();
+    if (options.minutes > 0) return runner->RunSoak();
+    if (options.headless) return runner->RunHeadless();
+    if (!options.screenshot.empty()) return runner->RunScreenshot();
+    const int status = runner->RunWindow();
+    // The browser plays the window's frames after main has returned: the runner stays with them.
+    if (status == GameRunner::kRunsOn) {
+        runner.release();
+        return 0;
+    }
+    return status;
 }
 
 }  // namespace peckish::app

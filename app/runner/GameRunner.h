@@ -61,8 +61,11 @@ public:
     int RunHeadless();
     // Renders --frames N (offscreen when there is no display) and writes --screenshot.
     int RunScreenshot();
-    // The desktop window until it is closed or the game quits (or --frames N have run).
+    // The desktop window until it is closed or the game quits (or --frames N have run). In the browser
+    // it returns kRunsOn at once: the page's frames play the game from then on, and the runner must
+    // live as long as they do.
     int RunWindow();
+    static constexpr int kRunsOn = -1;
     // Opens the game's window for WindowFrame; false with a message.
     bool OpenWindow(std::string* error);
     // Ends a window run: shuts the game down, closes the window; returns the exit status.

@@ -1,6 +1,5 @@
 #include "engine/render/GlRenderDevice.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/io/Time.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Mesh.h"
@@ -273,12 +273,14 @@ struct GlRenderDevice::Impl {
                               GL_NEAREST);
             return;
         }
+#ifdef PECKISH_GL_DESKTOP
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glViewport(0, 0, fboSize.x, fboSize.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
         DrawScreenTriangle(*p);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
     }
 
     // ---- Resources ------------------------------------------------------------------------------
@@ -329,19 +331,37 @@ struct GlRenderDevice::Impl {
         const bool sameShape = uploaded == shape;
         uploaded = shape;
         auto upload = [&](GLint level, const Image& pixels) {
-            const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+            const uint8_t* data = pixels.data();
+            GLenum internalFormat = alphaOnly ? GL_R8 : GL_RGBA8;
+            GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+#ifndef PECKISH_GL_DESKTOP
+            std::vector<uint8_t> rgba;
+            if (alphaOnly) {
+                // White with the image's alpha, which a swizzle makes of one channel elsewhere.
+                const size_t count =
+                    static_cast<size_t>(pixels.width()) * static_cast<size_t>(pixels.height());
+                rgba.assign(count * 4, 255);
+                for (size_t i = 0; i < count; ++i)
+                    rgba[i * 4 + 3] = pixels.data()[i];
+                data = rgba.data();
+                internalFormat = GL_RGBA8;
+                format = GL_RGBA;
+            }
+#endif
             if (sameShape)
                 glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, pixels.width(), pixels.height(), format,
-                                GL_UNSIGNED_BYTE, pixels.data());
+                                GL_UNSIGNED_BYTE, data);
             else
-                glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(),
-                             pixels.height(), 0, format, GL_UNSIGNED_BYTE, pixels.data());
+                glTexImage2D(GL_TEXTURE_2D, level, internalFormat, pixels.width(), pixels.height(), 0, format,
+                             GL_UNSIGNED_BYTE, data);
         };
         upload(0, image);
+#ifdef PECKISH_GL_DESKTOP
         if (alphaOnly) {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
         // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
         // compiles a shader for that in every process, which costs more than the whole chain.
         GLint levels = 0;
@@ -473,6 +493,9 @@ struct GlRenderDevice::Impl {
 
     // The multisampled target: a colour texture (resolved by a pass of our own) and a depth buffer.
     bool MakeMultisampled() {
+#ifndef PECKISH_GL_DESKTOP
+        return false;
+#else
         glGenFramebuffers(1, &msaaFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenTextures(1, &msaaColor);
@@ -491,6 +514,7 @@ struct GlRenderDevice::Impl {
         glDeleteRenderbuffers(1, &msaaDepth);
         msaaFbo = msaaColor = msaaDepth = 0;
         return false;
+#endif
     }
 
     void EnsureFramebuffers() {
@@ -863,11 +887,11 @@ struct GlRenderDevice::Impl {
     }
 
     bool Init(std::string* error) {
-        if (epoxy_gl_version() < 33) {
+        if (gl::Version() < gl::kVersionNeeded) {
             if (error)
-                *error = "OpenGL 3.3 is needed; the context offers " +
-                         std::to_string(epoxy_gl_version() / 10) + "." +
-                         std::to_string(epoxy_gl_version() % 10);
+                *error = std::string(gl::kApiName) + " " + std::to_string(gl::kVersionNeeded / 10) + "." +
+                         std::to_string(gl::kVersionNeeded % 10) + " is needed; the context offers " +
+                         std::to_string(gl::Version() / 10) + "." + std::to_string(gl::Version() % 10);
             return false;
         }
         // The render quality follows the machine: a renderer without a GPU draws at the low level.
@@ -881,7 +905,9 @@ struct GlRenderDevice::Impl {
         }
         QualitySettings::SetSoftwareRenderer(software);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+#ifdef PECKISH_GL_DESKTOP
         glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
+#endif
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);

@@ -1,11 +1,13 @@
 #pragma once
 // GLSL sources of the GL device. They are written in the OpenGL ES 3.0 subset (explicit input and
 // output locations, precision statements, no features past GLSL ES 3.00) and get their version
-// line from kGlslHeader, the one place to change for an ES context.
+// line from kGlslHeader (the desktop's or the browser's, from GlApi.h).
+
+#include "engine/render/GlApi.h"
 
 namespace engine::glsl {
 
-inline constexpr const char* kGlslHeader = "#version 330 core\n";
+inline constexpr const char* kGlslHeader = gl::kGlslVersion;
 
 // The mesh program, in variants the device puts defines in front of (after the version line):
 //   LIT             lit by the main light and the ambient hemisphere, else the colour as it is;
