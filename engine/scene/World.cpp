@@ -580,7 +580,8 @@ void World::Tick(double unscaledDelta, double realtime) {
     }
     m_routines.ResumeEndOfFramePass();
     DestroyQueued();
-    if (!m_inFrame) CompactBehaviours();
+    // The update passes are over: the gaps of this frame's destroyed behaviours close.
+    CompactBehaviours();
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();
     m_inFrame = false;

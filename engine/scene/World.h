@@ -155,6 +155,8 @@ public:
 
     // Fixed steps run so far.
     uint64_t fixedStepCount() const { return m_fixedSteps; }
+    // Slots of the update list, gaps included (the gaps of destroyed behaviours close as the frame ends).
+    size_t updateListSlots() const { return m_behaviours.size(); }
 
 private:
     friend class GameObject;

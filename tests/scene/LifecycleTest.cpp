@@ -193,14 +193,53 @@ TEST_F(LifecycleTest, AFlushInsideTheUpdatePassDestroysAtOnceAndEveryOtherBehavi
     g_events.clear();
     rebuilder->old = old;
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"before.Update", "old.Update", "rebuild.Update", "old.OnDisable",
-                                                  "old.OnDestroy", "old gone", "new.Awake", "new.OnEnable",
-                                                  "after.Update", "before.LateUpdate", "after.LateUpdate"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"before.Update", "old.Update", "rebuild.Update", "old.OnDisable",
+                                        "old.OnDestroy", "old gone", "new.Awake", "new.OnEnable",
+                                        "after.Update", "before.LateUpdate", "after.LateUpdate"}));
     g_events.clear();
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"new.Start", "before.Update", "rebuild.Update",
                                                   "after.Update", "new.Update", "before.LateUpdate",
                                                   "after.LateUpdate", "new.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, TheUpdateListClosesItsGapsAtTheEndOfEveryFrame) {
+    // A level swap destroys hundreds of behaviours from inside an update: the list walked three times a
+    // frame must not keep their slots, and the survivors keep their order.
+    struct Counted : engine::Behaviour {
+        int index = 0;
+        void Update() override { g_events.push_back(std::to_string(index)); }
+    };
+    struct Sweeper : engine::Behaviour {
+        std::vector<engine::GameObject*> doomed;
+        void Update() override {
+            for (engine::GameObject* go : doomed)
+                world()->Destroy(go);
+            doomed.clear();
+        }
+    };
+    auto* sweeper = world.CreateObject("Sweeper")->AddComponent<Sweeper>();
+    std::vector<engine::GameObject*> doomed;
+    for (int i = 0; i < 1000; ++i) {
+        engine::GameObject* go = world.CreateObject("Counted");
+        go->AddComponent<Counted>()->index = i;
+        if (i % 100 != 0) doomed.push_back(go);
+    }
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 1001u);
+    sweeper->doomed = doomed;
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 11u);
+    g_events.clear();
+    Frame();
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"0", "100", "200", "300", "400", "500", "600", "700", "800", "900"}));
+    // Between frames an immediate destroy leaves its gap until the next frame ends.
+    world.DestroyImmediate(world.roots().back());
+    EXPECT_EQ(world.updateListSlots(), 11u);
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 10u);
 }
 
 TEST_F(LifecycleTest, FindByPathActiveOnly) {
