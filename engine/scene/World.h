@@ -85,13 +85,13 @@ public:
     const std::vector<GameObject*>& roots() const { return m_roots; }
     size_t objectCount() const { return m_objects.size(); }
 
+    // The first component of type T, roots in order and each depth first; unless includeInactive, the
+    // first that is active and enabled (a disabled one does not hide a later one in the same tree).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (GameObject* root : m_roots) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
-                if (!includeInactive && !IsActiveAndEnabled(t)) continue;
-                return t;
-            }
+            T* t = includeInactive ? root->GetComponentInChildren<T>(true) : FirstActiveAndEnabled<T>(*root);
+            if (t) return t;
         }
         return nullptr;
     }
@@ -164,7 +164,17 @@ private:
     friend class Transform;
     friend class Behaviour;
 
-    static bool IsActiveAndEnabled(const Component* c) { return c->isActiveAndEnabled(); }
+    template <class T>
+    static T* FirstActiveAndEnabled(const GameObject& object) {
+        if (!object.activeInHierarchy()) return nullptr;
+        for (const auto& c : object.components()) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
+        }
+        for (const Transform* child : object.transform()->children()) {
+            if (T* t = FirstActiveAndEnabled<T>(*child->gameObject())) return t;
+        }
+        return nullptr;
+    }
 
     void Register(GameObject* object);
     void RegisterComponent(Component* component);

@@ -242,6 +242,30 @@ TEST_F(LifecycleTest, TheUpdateListClosesItsGapsAtTheEndOfEveryFrame) {
     EXPECT_EQ(world.updateListSlots(), 10u);
 }
 
+TEST_F(LifecycleTest, FindObjectOfTypeLooksPastADisabledMatch) {
+    struct Manager : engine::Behaviour {};
+    struct Case {
+        const char* name;
+        bool firstOnChild;  // the disabled one on a child of the root, else beside the enabled one
+    };
+    for (const Case& c : {Case{"beside it", false}, Case{"on a child before it", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::World w;
+        engine::GameObject* root = w.CreateObject("Root");
+        engine::GameObject* first = c.firstOnChild ? w.CreateObject("A", root->transform()) : root;
+        Manager* disabled = first->AddComponent<Manager>();
+        disabled->SetEnabled(false);
+        engine::GameObject* inactive = w.CreateObject("Inactive", root->transform());
+        inactive->AddComponent<Manager>();
+        inactive->SetActive(false);
+        Manager* enabled = w.CreateObject("B", root->transform())->AddComponent<Manager>();
+        EXPECT_EQ(w.FindObjectOfType<Manager>(), enabled);
+        EXPECT_EQ(w.FindObjectOfType<Manager>(true), disabled);
+        enabled->SetEnabled(false);
+        EXPECT_EQ(w.FindObjectOfType<Manager>(), nullptr);
+    }
+}
+
 TEST_F(LifecycleTest, FindByPathActiveOnly) {
     engine::GameObject* root = world.CreateObject("UIRoot");
     engine::GameObject* canvas = world.CreateObject("TopCanvas", root->transform());
