@@ -68,6 +68,12 @@ void TraceInput(const engine::InputEvent& e) {
     engine::Trace::Write("input", fields);
 }
 
+// PECKISH_CHECK_WORLD=1 (the tests set it): the world's check runs after every frame.
+bool WorldCheckRequested() {
+    const char* value = std::getenv("PECKISH_CHECK_WORLD");
+    return value && std::string(value) == "1";
+}
+
 bool ReadFile(const std::string& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -217,6 +223,12 @@ bool GameRunner::Setup(std::string* error) {
 
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    m_checksWorld = WorldCheckRequested();
+    if (m_checksWorld)
+        engine::World::ValidateEveryFrame(
+            [this](const engine::World&, const std::vector<std::string>& problems) {
+                WorldBroken(problems);
+            });
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -517,12 +529,27 @@ int GameRunner::RunWindow() {
     return engine::Application::exitCode();
 }
 
+void GameRunner::WorldBroken(const std::vector<std::string>& problems) {
+    // As an assertion does: what broke, then the end of the program, with the trace whole up to here.
+    std::fprintf(stderr, "peckish: the world check failed after frame %d:\n", engine::Time::frameCount());
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "  %s\n", p.c_str());
+    std::fflush(stderr);
+    engine::Trace::Close();
+    if (m_ownsDataFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dataFolder, ec);
+    }
+    std::_Exit(3);
+}
+
 void GameRunner::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_checksWorld) engine::World::ValidateEveryFrame(nullptr);
     m_world.reset();
     m_recorder.reset();
     m_platform.reset();

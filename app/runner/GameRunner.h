@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot/Bot.h"
 #include "app/runner/Options.h"
@@ -61,6 +62,8 @@ private:
     void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void OpenScreenAfterStartUp();
+    // A frame left the world broken (PECKISH_CHECK_WORLD=1): prints what broke and exits with status 3.
+    [[noreturn]] void WorldBroken(const std::vector<std::string>& problems);
     void Shutdown();
 
     Options m_options;
@@ -79,6 +82,7 @@ private:
     bool m_shutDown = false;
     int m_startedFrames = 0;  // frames begun, counted for --screen
     bool m_screenOpened = false;
+    bool m_checksWorld = false;  // the world's check runs after every frame
 };
 
 // The program: parses the flags and runs; returns the exit status.

@@ -41,6 +41,8 @@ public:
     virtual void Render() {}
     // Runs at the end of the frame, after deferred destruction.
     virtual void EndFrame() {}
+    // The system's part of World::Validate: appends one line for each broken invariant.
+    virtual void Validate(std::vector<std::string>& /*problems*/) const {}
 };
 
 // Objects made outside the world (a loaded template, a tree being built), owned until adopted.
@@ -158,11 +160,25 @@ public:
     // Slots of the update list, gaps included (the gaps of destroyed behaviours close as the frame ends).
     size_t updateListSlots() const { return m_behaviours.size(); }
 
+    // ---- Checks ----
+    // The world's invariants, as a physics engine's debug validation checks its own: every object and
+    // component resolves through its handle, parent and child links agree both ways, the update list
+    // holds each behaviour once and no gap left from an earlier frame, the start list holds exactly
+    // the behaviours waiting for Start, and each system's own check (physics: bodies and colliders
+    // pointing at each other). One line for each broken one; empty when the world is sound.
+    std::vector<std::string> Validate() const;
+    // When set, every world runs Validate at the end of each frame and hands what it found to
+    // `onBroken` (the tests fail the running test; the program prints it and exits). Off by default:
+    // the check walks every object.
+    using BrokenWorldHandler = std::function<void(const World&, const std::vector<std::string>& problems)>;
+    static void ValidateEveryFrame(BrokenWorldHandler onBroken);
+
 private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
     friend class Behaviour;
+    friend struct WorldTamper;  // the check's tests break invariants on purpose
 
     template <class T>
     static T* FirstActiveAndEnabled(const GameObject& object) {
@@ -191,10 +207,14 @@ private:
     void RemoveRoot(GameObject* object);
     void Unlist(Behaviour* behaviour);
     void CallOnGUI();
+    bool Owns(const GameObject* object) const;
+    void ValidateObjects(std::vector<std::string>& problems) const;
+    void ValidateLists(std::vector<std::string>& problems) const;
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
+    size_t m_newGaps = 0;                  // gaps made in the update list since the last frame ended
     std::vector<ObjectId> m_pendingStart;  // behaviours waiting for Start, in creation order
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_componentDestroyQueue;

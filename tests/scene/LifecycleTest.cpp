@@ -238,6 +238,7 @@ TEST_F(LifecycleTest, TheUpdateListClosesItsGapsAtTheEndOfEveryFrame) {
     // Between frames an immediate destroy leaves its gap until the next frame ends.
     world.DestroyImmediate(world.roots().back());
     EXPECT_EQ(world.updateListSlots(), 11u);
+    EXPECT_TRUE(world.Validate().empty());
     Frame();
     EXPECT_EQ(world.updateListSlots(), 10u);
 }

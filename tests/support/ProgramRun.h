@@ -10,7 +10,8 @@ struct ProgramRun {
     std::string err;  // what it printed on its standard error
 };
 
-// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped.
+// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped. A
+// run that reports a broken world fails the running test.
 ProgramRun RunPeckish(const std::string& args);
 
 }  // namespace peckish::test
