@@ -134,8 +134,9 @@ int GameRunner::RunSoak() {
     int64_t countAt = -1;
     // Frame time. The mean of the fifth and of the last minute, for the record; judged is the
     // standstill at the first level start from minute 5 on against the one at the latest level start
-    // of the last ten minutes, in a run long enough to have both apart.
-    const bool timed = m_options.frames >= 15 * framesPerMinute;
+    // of the last twenty minutes (a bird that cannot finish a level stops the level starts), in a run
+    // long enough to have both apart.
+    const bool timed = m_options.frames >= 25 * framesPerMinute;
     FrameTimeWindow fifthMinute{4 * framesPerMinute, framesPerMinute};
     FrameTimeWindow lastMinute{m_options.frames - framesPerMinute, framesPerMinute};
     std::optional<Standstill> standstillThen, standstillEnd;
@@ -190,7 +191,7 @@ int GameRunner::RunSoak() {
             const double minute = static_cast<double>(f) / static_cast<double>(framesPerMinute);
             if (timed && !standstillThen && f >= 4 * framesPerMinute) {
                 standstillThen = Standstill::Measure(*m_world, minute);
-            } else if (timed && f >= m_options.frames - 10 * framesPerMinute) {
+            } else if (timed && f >= m_options.frames - 20 * framesPerMinute) {
                 standstillEnd = Standstill::Measure(*m_world, minute);
             }
         }
@@ -257,8 +258,8 @@ int GameRunner::RunSoak() {
         ok = ok && dearer <= 0.10;
     } else {
         std::printf("frame time not judged: %s\n",
-                    timed ? "no level start in minute 5 or in the last ten minutes"
-                          : "a run shorter than 15 minutes");
+                    timed ? "no level start in minute 5 or in the last twenty minutes"
+                          : "a run shorter than 25 minutes");
     }
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // A sanitizer's allocator holds freed blocks back for a while: its resident size says nothing
