@@ -544,9 +544,14 @@ void World::CallOnGUI() {
 
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
-    Time::BeginFrame(unscaledDelta, realtime);
+    const bool paused = m_paused;  // a pause asked for during the frame holds from the next one
+    Time::BeginFrame(paused ? 0.0 : unscaledDelta, realtime);
     Input::BeginFrame();
     if (m_frameStartHook) m_frameStartHook();
+    if (paused) {
+        PausedFrame();
+        return;
+    }
     Resources::CompletePendingRequests();
     RunPendingStarts();
 
@@ -578,6 +583,12 @@ void World::Tick(double unscaledDelta, double realtime) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) b->LateUpdate();
     }
+    Draw();
+    m_routines.ResumeEndOfFramePass();
+    FinishFrame();
+}
+
+void World::Draw() {
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->Render();
     if (m_guiDriver) {
@@ -585,7 +596,15 @@ void World::Tick(double unscaledDelta, double realtime) {
     } else {
         CallOnGUI();
     }
-    m_routines.ResumeEndOfFramePass();
+}
+
+void World::PausedFrame() {
+    // The game stands still; the window keeps its picture, and what the hook destroyed goes.
+    Draw();
+    FinishFrame();
+}
+
+void World::FinishFrame() {
     DestroyQueued();
     // The update passes are over: the gaps of this frame's destroyed behaviours close.
     CompactBehaviours();
@@ -610,6 +629,8 @@ void World::SetApplicationPaused(bool paused) {
         Behaviour* b = m_behaviours[i];
         if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
     }
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->ApplicationPause(paused);
 }
 
 void World::Quit() {

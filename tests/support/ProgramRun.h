@@ -10,8 +10,9 @@ struct ProgramRun {
     std::string err;  // what it printed on its standard error
 };
 
-// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped. A
-// run that reports a broken world fails the running test.
-ProgramRun RunPeckish(const std::string& args);
+// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped;
+// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value"). A run that reports a broken
+// world fails the running test.
+ProgramRun RunPeckish(const std::string& args, const std::string& env = "");
 
 }  // namespace peckish::test
