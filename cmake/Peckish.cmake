@@ -53,7 +53,7 @@ function(peckish_test name)
     # Whole archives: components register themselves from their own .cpp files, which nothing else
     # may reference.
     peckish_whole_archives(${name} ${T_DEPS})
-    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         PECKISH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         PECKISH_CONTENT_ROOT="${PECKISH_CONTENT_ROOT}"

@@ -76,6 +76,12 @@ void TraceInput(const engine::InputEvent& e) {
     engine::Trace::Write("input", fields);
 }
 
+// PECKISH_CHECK_WORLD=1 (the tests set it): the world's check runs after every frame.
+bool WorldCheckRequested() {
+    const char* value = std::getenv("PECKISH_CHECK_WORLD");
+    return value && std::string(value) == "1";
+}
+
 bool Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
     return false;
@@ -275,6 +281,12 @@ void GameRunner::StartServices() {
 bool GameRunner::LoadScene(std::string* error) {
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    m_checksWorld = WorldCheckRequested();
+    if (m_checksWorld)
+        engine::World::ValidateEveryFrame(
+            [this](const engine::World&, const std::vector<std::string>& problems) {
+                WorldBroken(problems);
+            });
     // The app is paused while it is in the background or a full-screen ad covers it.
     m_platform->SetPauseHandler([this](bool paused) {
         engine::Trace::Write("pause", {{"paused", paused}});
@@ -517,12 +529,27 @@ int GameRunner::RunWindow() {
     return engine::Application::exitCode();
 }
 
+void GameRunner::WorldBroken(const std::vector<std::string>& problems) {
+    // As an assertion does: what broke, then the end of the program, with the trace whole up to here.
+    std::fprintf(stderr, "peckish: the world check failed after frame %d:\n", engine::Time::frameCount());
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "  %s\n", p.c_str());
+    std::fflush(stderr);
+    engine::Trace::Close();
+    if (m_ownsDataFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dataFolder, ec);
+    }
+    std::_Exit(3);
+}
+
 void GameRunner::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_checksWorld) engine::World::ValidateEveryFrame(nullptr);
     if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_shot.reset();
     m_world.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot/Bot.h"
 #include "app/runner/Options.h"
@@ -79,8 +80,9 @@ public:
     // the middle half of the screen), or "" when nothing was.
     std::string WatchFinish(PlayerControll& player);
     // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
-    // when an error was logged, objects piled up outside the level and the sound pool, or the
-    // resident size grew by more than 5 % after the first few minutes.
+    // when an error was logged, objects piled up outside the level and the sound pool, the resident
+    // size grew by more than 5 % after the first few minutes, or a frame at a standstill got more than
+    // 10 % dearer per behaviour between minute 5 and the end.
     int RunSoak();
 
     engine::World& world() { return *m_world; }
@@ -123,6 +125,8 @@ private:
     void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void OpenScreenAfterStartUp();
+    // A frame left the world broken (PECKISH_CHECK_WORLD=1): prints what broke and exits with status 3.
+    [[noreturn]] void WorldBroken(const std::vector<std::string>& problems);
     void Shutdown();
 
     Options m_options;
@@ -147,6 +151,7 @@ private:
     bool m_shutDown = false;
     int m_startedFrames = 0;  // frames begun, counted for --screen
     bool m_screenOpened = false;
+    bool m_checksWorld = false;  // the world's check runs after every frame
 };
 
 // The program: parses the flags and runs; returns the exit status.

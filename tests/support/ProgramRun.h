@@ -11,7 +11,8 @@ struct ProgramRun {
 };
 
 // Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped;
-// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value").
+// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value"). A run that reports a broken
+// world fails the running test.
 ProgramRun RunPeckish(const std::string& args, const std::string& env = "");
 
 }  // namespace peckish::test
