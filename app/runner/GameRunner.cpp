@@ -22,6 +22,7 @@
 #include "engine/platform/AdOverlayView.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
 #include "game/player/PlayerProbe.h"
@@ -217,6 +218,7 @@ bool GameRunner::Setup(std::string* error) {
 
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    m_world->GetSystem<engine::Renderer>().SetInterpolation(!m_options.noInterpolation);
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());

@@ -138,6 +138,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
     cli.add_option("--content", o.content, "Content root");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_flag("--no-interpolation", o.noInterpolation,
+                 "Draw moving bodies and the camera at their last physics step, not between the last two");
     cli.add_flag("--ads-manual", o.adsManual,
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");

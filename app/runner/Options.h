@@ -19,14 +19,15 @@ struct Options {
     double frameTime = 1.0 / 60.0;  // headless fixed frame time
     std::string script;
     std::string trace;
-    std::string prefs;         // JSON object seeding the preference store
-    std::string device;        // device profile name
-    std::string data;          // data folder
-    std::string startTime;     // simulated wall clock start (ISO 8601 with offset)
-    std::string content;       // content root
-    std::string screenshot;    // PNG of the last frame
-    bool adsManual = false;    // headless: overlays close only when told
-    bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
+    std::string prefs;             // JSON object seeding the preference store
+    std::string device;            // device profile name
+    std::string data;              // data folder
+    std::string startTime;         // simulated wall clock start (ISO 8601 with offset)
+    std::string content;           // content root
+    std::string screenshot;        // PNG of the last frame
+    bool noInterpolation = false;  // draw bodies and the camera at their last physics step
+    bool adsManual = false;        // headless: overlays close only when told
+    bool adsWatchAll = false;      // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default: in headless runs);
     // a replayed window run keeps the window's overlays, which wait for their close button.
     std::optional<bool> adsHeadless;

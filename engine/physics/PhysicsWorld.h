@@ -56,6 +56,9 @@ public:
     void FixedStep(float dt) override;
     // Brings the physics world up to the scene (see Sync above); steps and queries do it themselves.
     void Sync();
+    // The dynamic bodies the last step moved, drawn between their poses before and after it (an axis
+    // that code has set since is drawn where the code put it).
+    void CollectDrawPoses(DrawPoses& poses, float stepFraction) const override;
 
     // See Physics::Raycast.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,

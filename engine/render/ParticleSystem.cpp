@@ -155,8 +155,11 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt, float countScale) {
+    Simulate(dt, countScale, transform() ? transform()->localToWorldMatrix() : glm::mat4(1.0f));
+}
+
+void ParticleSystem::Simulate(float dt, float countScale, const glm::mat4& toWorld) {
     if (!(dt >= 0)) dt = 0;
-    const glm::mat4 toWorld = transform() ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
     // Gravity pulls down in the world; in local space it is turned into the object's frame.
     glm::vec3 gravity(0, -9.81f * gravityModifier, 0);
     if (!m_worldSpace && gravityModifier != 0) gravity = glm::inverse(glm::mat3(toWorld)) * gravity;

@@ -90,8 +90,10 @@ public:
     // Seconds into the current cycle.
     float time() const { return m_time; }
 
-    // Engine side: one simulation step (the renderer runs it every frame).
+    // Engine side: one simulation step (the renderer runs it every frame); new particles are emitted
+    // from `toWorld` (the object's world matrix, or where the renderer draws the object).
     void Simulate(float dt, float countScale);
+    void Simulate(float dt, float countScale, const glm::mat4& toWorld);
     const std::vector<Particle>& particles() const { return m_particles; }
     bool worldSpace() const { return m_worldSpace; }
     bool additive() const { return m_additive; }

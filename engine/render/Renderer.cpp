@@ -119,17 +119,37 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color&
     m_lines.push_back({{from, {0, 0}, c}, {to, {1, 0}, c}, expires, depthTest, false});
 }
 
+void Renderer::CollectDrawCorrections() {
+    if (!m_interpolation) {
+        m_corrections.Clear();
+        return;
+    }
+    m_world.CollectDrawPoses(m_drawPoses);
+    m_corrections.Build(m_drawPoses, m_follows);
+}
+
 void Renderer::Render() {
+    RenderDevice& d = device();
+    // Nobody sees a headless frame: there things are simulated where they stand.
+    if (d.drawsPixels()) {
+        CollectDrawCorrections();
+    } else {
+        m_corrections.Clear();
+    }
     const float dt = Time::deltaTime();
     const float scale = QualitySettings::particleScale();
-    for (ParticleSystem* ps : m_particles)
-        ps->Simulate(dt, scale);
+    for (ParticleSystem* ps : m_particles) {
+        if (m_corrections.Find(ps->transform())) {
+            ps->Simulate(dt, scale, m_corrections.DrawnMatrix(ps->transform()));
+        } else {
+            ps->Simulate(dt, scale);
+        }
+    }
     for (TrailRenderer* t : m_trails)
-        t->Sample(Time::timeAsDouble());
+        t->Sample(Time::timeAsDouble(), m_corrections.DrawnPosition(t->transform()));
     m_stats = {};
     for (ParticleSystem* ps : m_particles)
         m_stats.particles += ps->particleCount();
-    RenderDevice& d = device();
     if (!d.drawsPixels()) return;
     d.BeginFrame();
     m_frameOpen = true;
@@ -174,6 +194,8 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     const float aspect =
         static_cast<float>(std::max(1, drawableSize.x)) / static_cast<float>(std::max(1, drawableSize.y));
     view.view = camera.viewMatrix();
+    const glm::mat4* cameraMove = m_corrections.Find(ct);
+    if (cameraMove) view.view = view.view * glm::inverse(*cameraMove);
     view.projection = camera.projectionMatrix(aspect);
     if (m_viewOffset != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
         // A shift of the finished picture, in pixels (the simulated vibration shakes the view).
@@ -183,6 +205,14 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     view.cameraPosition = ct->position();
     view.cameraRight = ct->right();
     view.cameraUp = ct->up();
+    glm::vec3 forward = ct->forward();
+    if (cameraMove) {
+        const glm::mat3 turn(*cameraMove);
+        view.cameraPosition = glm::vec3(*cameraMove * glm::vec4(view.cameraPosition, 1.0f));
+        view.cameraRight = turn * view.cameraRight;
+        view.cameraUp = turn * view.cameraUp;
+        forward = turn * forward;
+    }
     view.nearClip = camera.nearClipPlane();
     view.farClip = camera.farClipPlane();
     view.clear = camera.clearFlags();
@@ -190,7 +220,6 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     view.skyTop = camera.skyTop;
     view.skyHorizon = camera.skyHorizon;
     view.skyBottom = camera.skyBottom;
-    const glm::vec3 forward = ct->forward();
     const glm::vec3 eye = view.cameraPosition;
     auto depthOf = [&](const glm::vec3& p) { return glm::dot(p - eye, forward); };
 
@@ -216,7 +245,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     for (const MeshRenderer* mr : m_meshes) {
         if (!mr->visible() || !mr->mesh() || !InMask(camera, mr)) continue;
         const Mesh& mesh = *mr->drawnMesh();
-        const glm::mat4& model = mr->transform()->localToWorldMatrix();
+        const glm::mat4 model = m_corrections.DrawnMatrix(mr->transform());
         const glm::vec3 center = glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
@@ -244,10 +273,10 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         if (!sprite || !InMask(camera, sr)) continue;
         const glm::vec2 size = sprite->size() / sprite->pixelsPerUnit();
         const glm::vec2 shift = (glm::vec2(0.5f) - sprite->pivot()) * size;
-        glm::mat4 model =
-            sr->transform()->localToWorldMatrix() * glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0)) *
-            glm::scale(glm::mat4(1.0f),
-                       glm::vec3(size.x * (sr->flipX ? -1 : 1), size.y * (sr->flipY ? -1 : 1), 1));
+        glm::mat4 model = m_corrections.DrawnMatrix(sr->transform()) *
+                          glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(size.x * (sr->flipX ? -1 : 1),
+                                                                size.y * (sr->flipY ? -1 : 1), 1));
         const glm::vec3 center(model[3]);
         const float radius =
             0.71f * std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])));
@@ -285,7 +314,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
 
     for (const ParticleSystem* ps : m_particles) {
         if (ps->particles().empty() || !InMask(camera, ps)) continue;
-        const glm::mat4& toWorld = ps->transform()->localToWorldMatrix();
+        const glm::mat4 toWorld = m_corrections.DrawnMatrix(ps->transform());
         ParticleBatch batch;
         batch.texture = ps->texture ? ps->texture.get() : Texture::SoftDot().get();
         batch.additive = ps->additive();
@@ -305,7 +334,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     for (TrailRenderer* tr : m_trails) {
         if (!InMask(camera, tr)) continue;
         std::vector<TrailRenderer::Point> pts = tr->points();
-        if (tr->emitting) pts.push_back({tr->transform()->position(), now});
+        if (tr->emitting) pts.push_back({m_corrections.DrawnPosition(tr->transform()), now});
         if (pts.size() < 2) continue;
         RibbonBatch batch;
         batch.texture = tr->texture ? tr->texture.get() : nullptr;
@@ -345,7 +374,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         float unitsPerPixel = 1;
         const DrawList2D* list = tm->Geometry(&unitsPerPixel);
         if (!list) continue;
-        const glm::mat4 model = tm->transform()->localToWorldMatrix() *
+        const glm::mat4 model = m_corrections.DrawnMatrix(tm->transform()) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(unitsPerPixel, unitsPerPixel, 1));
         blended.push_back({depthOf(glm::vec3(model[3])), BlendedDraw::Kind::Text,
                            static_cast<uint32_t>(view.texts.size())});

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DrawCorrections.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderView.h"
+#include "engine/scene/DrawPoses.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -23,6 +25,7 @@ class MeshRenderer;
 class SpriteRenderer;
 class TextMesh;
 class ParticleSystem;
+class RenderFollow;
 class TrailRenderer;
 
 class Renderer final : public WorldSystem {
@@ -54,6 +57,16 @@ public:
     // off, every object is its own draw call.
     void SetInstancing(bool on) { m_instancing = on; }
     bool instancing() const { return m_instancing; }
+
+    // Moving rigid bodies, what is under them and what follows them (RenderFollow) are drawn between
+    // the bodies' last two physics steps, by the share of the next step the frame clock has reached
+    // (on by default); off, everything is drawn where it stands. Only the picture changes.
+    void SetInterpolation(bool on) { m_interpolation = on; }
+    bool interpolation() const { return m_interpolation; }
+    // Works out where things are drawn this frame, as above. Render does it before it draws pixels;
+    // a test that builds views by itself calls it first.
+    void CollectDrawCorrections();
+    const DrawCorrections& drawCorrections() const { return m_corrections; }
 
     // Cameras in draw order (lowest depth first); the first is the main camera.
     std::vector<Camera*> cameras() const;
@@ -88,6 +101,8 @@ public:
     void Remove(ParticleSystem* c) { RemoveFrom(m_particles, c); }
     void Add(TrailRenderer* c) { AddTo(m_trails, c); }
     void Remove(TrailRenderer* c) { RemoveFrom(m_trails, c); }
+    void Add(RenderFollow* c) { AddTo(m_follows, c); }
+    void Remove(RenderFollow* c) { RemoveFrom(m_follows, c); }
 
     void Render() override;
     void EndFrame() override;
@@ -122,6 +137,7 @@ private:
     std::vector<TextMesh*> m_texts;
     std::vector<ParticleSystem*> m_particles;
     std::vector<TrailRenderer*> m_trails;
+    std::vector<RenderFollow*> m_follows;
     std::vector<Line> m_lines;
     DrawList2D m_overlay;
     DrawList2D m_topmost;
@@ -129,6 +145,9 @@ private:
     RenderView m_view;
     Stats m_stats;
     bool m_instancing = true;
+    bool m_interpolation = true;
+    DrawPoses m_drawPoses;
+    DrawCorrections m_corrections;
     bool m_frameOpen = false;
 };
 

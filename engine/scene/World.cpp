@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Time.h"
+#include "engine/scene/DrawPoses.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Template.h"
 
@@ -584,6 +585,17 @@ void World::Tick(double unscaledDelta, double realtime) {
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();
     m_inFrame = false;
+}
+
+float World::fixedStepFraction() const {
+    return static_cast<float>(static_cast<double>(m_fixedAccumulator) / static_cast<double>(kFixedStepTicks));
+}
+
+void World::CollectDrawPoses(DrawPoses& poses) const {
+    poses.Clear();
+    const float fraction = fixedStepFraction();
+    for (const auto& system : m_systems)
+        system->CollectDrawPoses(poses, fraction);
 }
 
 void World::SetApplicationPaused(bool paused) {
