@@ -3,6 +3,8 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "tools/uisprites/WorldTextures.h"
+
 namespace peckish::uisprites {
 
 namespace {
@@ -425,6 +427,7 @@ std::vector<SpriteDef> Build() {
                                      body + glm::vec2(2 * u, -10 * u), body + glm::vec2(-2 * u, -10 * u)}),
                             Hex("#66758E"));
                  }});
+    AddWorldTextures(s);
     return s;
 }
 
