@@ -119,6 +119,20 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color&
     m_lines.push_back({{from, {0, 0}, c}, {to, {1, 0}, c}, expires, depthTest, false});
 }
 
+void Renderer::KeepParticles(const ParticleSystem& effect) {
+    LeftParticles left;
+    left.particles = effect.particles();
+    left.startColor = effect.startColor;
+    left.endColor = effect.endColor;
+    left.endSize = effect.endSize;
+    left.gravityModifier = effect.gravityModifier;
+    left.drag = effect.drag;
+    left.texture = effect.texture.shared();
+    left.additive = effect.additive();
+    left.layer = effect.gameObject()->layer();
+    m_leftParticles.push_back(std::move(left));
+}
+
 void Renderer::CollectDrawCorrections() {
     if (!m_interpolation) {
         m_corrections.Clear();
@@ -147,9 +161,15 @@ void Renderer::Render() {
     }
     for (TrailRenderer* t : m_trails)
         t->Sample(Time::timeAsDouble(), m_corrections.DrawnPosition(t->transform()));
+    for (LeftParticles& left : m_leftParticles)
+        ParticleSystem::Advance(left.particles, std::max(0.0f, dt), {0, -9.81f * left.gravityModifier, 0},
+                                left.drag);
+    std::erase_if(m_leftParticles, [](const LeftParticles& left) { return left.particles.empty(); });
     m_stats = {};
     for (ParticleSystem* ps : m_particles)
         m_stats.particles += ps->particleCount();
+    for (const LeftParticles& left : m_leftParticles)
+        m_stats.particles += static_cast<int>(left.particles.size());
     if (!d.drawsPixels()) return;
     d.BeginFrame();
     m_frameOpen = true;
@@ -326,6 +346,27 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         }
         batch.count = static_cast<uint32_t>(view.particles.size()) - batch.first;
         blended.push_back({depthOf(glm::vec3(toWorld[3])), BlendedDraw::Kind::Particles,
+                           static_cast<uint32_t>(view.particleBatches.size())});
+        view.particleBatches.push_back(batch);
+    }
+
+    for (const LeftParticles& left : m_leftParticles) {
+        if (left.layer < 0 || left.layer >= 32 || !((camera.cullingMask >> left.layer) & 1u)) continue;
+        ParticleBatch batch;
+        batch.texture = left.texture ? left.texture.get() : Texture::SoftDot().get();
+        batch.additive = left.additive;
+        batch.first = static_cast<uint32_t>(view.particles.size());
+        glm::vec3 centre(0.0f);
+        for (const ParticleSystem::Particle& p : left.particles) {
+            const float t = p.age / p.lifetime;
+            view.particles.push_back({glm::vec4(p.position, p.size * (1 + (left.endSize - 1) * t)),
+                                      ToVec(Lerp(left.startColor, left.endColor, t)),
+                                      glm::radians(p.rotation)});
+            centre += p.position;
+        }
+        batch.count = static_cast<uint32_t>(view.particles.size()) - batch.first;
+        centre /= static_cast<float>(std::max<size_t>(1, left.particles.size()));
+        blended.push_back({depthOf(centre), BlendedDraw::Kind::Particles,
                            static_cast<uint32_t>(view.particleBatches.size())});
         view.particleBatches.push_back(batch);
     }

@@ -12,6 +12,7 @@
 
 #include "engine/render/DrawCorrections.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderView.h"
 #include "engine/scene/DrawPoses.h"
@@ -101,6 +102,9 @@ public:
     void Remove(ParticleSystem* c) { RemoveFrom(m_particles, c); }
     void Add(TrailRenderer* c) { AddTo(m_trails, c); }
     void Remove(TrailRenderer* c) { RemoveFrom(m_trails, c); }
+    // The live particles of an effect whose object is going, drawn on until they die (see
+    // ParticleSystem::outliveObject).
+    void KeepParticles(const ParticleSystem& effect);
     void Add(RenderFollow* c) { AddTo(m_follows, c); }
     void Remove(RenderFollow* c) { RemoveFrom(m_follows, c); }
 
@@ -120,6 +124,17 @@ private:
     }
     void GuiPass(const std::function<void()>& drawAll);
 
+    // Particles of a destroyed effect, with what they need to move and be drawn.
+    struct LeftParticles {
+        std::vector<ParticleSystem::Particle> particles;
+        Color startColor, endColor;
+        float endSize = 1;
+        float gravityModifier = 0;
+        float drag = 0;
+        std::shared_ptr<Texture> texture;
+        bool additive = false;
+        int layer = 0;
+    };
     struct Line {
         WorldVertex a, b;
         double expires;
@@ -138,6 +153,7 @@ private:
     std::vector<ParticleSystem*> m_particles;
     std::vector<TrailRenderer*> m_trails;
     std::vector<RenderFollow*> m_follows;
+    std::vector<LeftParticles> m_leftParticles;
     std::vector<Line> m_lines;
     DrawList2D m_overlay;
     DrawList2D m_topmost;

@@ -95,6 +95,14 @@ void Confetti(Painter& p, float u) {
            kWhite);
 }
 
+// A bright ring with a soft glow either side: a flash that spreads out as its particle grows.
+void RingFlash(Painter& p, float u) {
+    const glm::vec2 c = Centre(p);
+    const float r = p.width() * 0.5f;
+    p.Fill(Ring(c, r * 0.72f, r * 0.1f), Color{1, 1, 1, 0.5f}, r * 0.22f);
+    p.Fill(Ring(c, r * 0.72f, r * 0.05f), kWhite, 1.5f * u);
+}
+
 }  // namespace
 
 void AddWorldTextures(std::vector<SpriteDef>& s) {
@@ -104,6 +112,7 @@ void AddWorldTextures(std::vector<SpriteDef>& s) {
     s.push_back({"World/Chip", {32, 32}, {0, 0, 0, 0}, Chip});
     s.push_back({"World/Shard", {32, 32}, {0, 0, 0, 0}, Shard});
     s.push_back({"World/Confetti", {24, 24}, {0, 0, 0, 0}, Confetti});
+    s.push_back({"World/RingFlash", {48, 48}, {0, 0, 0, 0}, RingFlash});
 }
 
 }  // namespace peckish::uisprites

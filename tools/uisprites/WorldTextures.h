@@ -1,7 +1,7 @@
 #pragma once
 // Pictures the 3D world draws with, beside the screens' sprites: the coin's face, the finish gate's
-// chequered banner and the particles' shapes (sparks, wood chips, glass shards, confetti). The
-// particle shapes are white, so each effect tints them with its own colours.
+// chequered banner and the particles' shapes (sparks, wood chips, glass shards, confetti, a ring's
+// flash). The particle shapes are white, so each effect tints them with its own colours.
 
 #include <vector>
 
