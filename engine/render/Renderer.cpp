@@ -119,6 +119,40 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color&
     m_lines.push_back({{from, {0, 0}, c}, {to, {1, 0}, c}, expires, depthTest, false});
 }
 
+namespace {
+
+// How much of a punch is left `t` seconds into it: falling fast, then gently, to zero.
+float PunchLeft(const Renderer::Punch& p, double t) {
+    if (!(p.seconds > 0) || t < 0 || t >= p.seconds) return 0;
+    const float k = 1 - static_cast<float>(t) / p.seconds;
+    return k * k;
+}
+
+}  // namespace
+
+void Renderer::PunchView(const Punch& punch) {
+    if (!(punch.seconds > 0) || !std::isfinite(punch.shake + punch.zoom)) return;
+    const double now = Time::timeAsDouble();
+    const float left = PunchLeft(m_punch, now - m_punchStart);
+    if (left * std::max(m_punch.shake * 4, m_punch.zoom) > std::max(punch.shake * 4, punch.zoom)) return;
+    m_punch = punch;
+    m_punchStart = now;
+}
+
+glm::vec2 Renderer::PunchOffset(glm::ivec2 drawableSize) const {
+    const double t = Time::timeAsDouble() - m_punchStart;
+    const float left = PunchLeft(m_punch, t);
+    if (left <= 0 || m_punch.shake == 0) return glm::vec2(0.0f);
+    // Two shakes a little apart in frequency, so the picture wanders rather than swings on a line.
+    const float a = m_punch.shake * left * static_cast<float>(drawableSize.y);
+    const float w = 2 * 3.14159265f * static_cast<float>(t);
+    return {a * std::sin(w * 19.0f), a * 0.8f * std::cos(w * 23.0f)};
+}
+
+float Renderer::PunchZoom() const {
+    return 1 + m_punch.zoom * PunchLeft(m_punch, Time::timeAsDouble() - m_punchStart);
+}
+
 void Renderer::KeepParticles(const ParticleSystem& effect) {
     LeftParticles left;
     left.particles = effect.particles();
@@ -217,9 +251,12 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     const glm::mat4* cameraMove = m_corrections.Find(ct);
     if (cameraMove) view.view = view.view * glm::inverse(*cameraMove);
     view.projection = camera.projectionMatrix(aspect);
-    if (m_viewOffset != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
-        // A shift of the finished picture, in pixels (the simulated vibration shakes the view).
-        glm::vec2 ndc = 2.0f * m_viewOffset / glm::vec2(drawableSize);
+    const glm::vec2 shift = m_viewOffset + PunchOffset(drawableSize);
+    const float zoom = PunchZoom();
+    if (zoom != 1) view.projection = glm::scale(glm::mat4(1.0f), glm::vec3(zoom, zoom, 1)) * view.projection;
+    if (shift != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
+        // A shift of the finished picture, in pixels (the simulated vibration and the punches shake it).
+        glm::vec2 ndc = 2.0f * shift / glm::vec2(drawableSize);
         view.projection = glm::translate(glm::mat4(1.0f), glm::vec3(ndc, 0.0f)) * view.projection;
     }
     view.cameraPosition = ct->position();

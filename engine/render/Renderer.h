@@ -46,6 +46,19 @@ public:
     DrawList2D& overlay() { return m_overlay; }
     // Shifts the 3D picture by this many pixels (the simulated vibration's shake of the view).
     void SetViewOffset(glm::vec2 pixels) { m_viewOffset = pixels; }
+    // A short knock of the 3D picture for a hit the player should feel: it shakes by up to `shake` of
+    // the screen's height and zooms in by `zoom` (0.05: 5 %), both dying away over `seconds` of game
+    // time. A punch while another runs takes over if it is the stronger at that moment. The overlay
+    // and the screens stay still; nothing in the scene moves.
+    struct Punch {
+        float shake = 0.01f;
+        float zoom = 0.0f;
+        float seconds = 0.25f;
+    };
+    void PunchView(const Punch& punch);
+    // The shift (pixels) and zoom the punch gives a view of this size now.
+    glm::vec2 PunchOffset(glm::ivec2 drawableSize) const;
+    float PunchZoom() const;
     // Drawn after the overlay, over everything the game shows (the simulated phone's ad overlays).
     DrawList2D& topmost() { return m_topmost; }
 
@@ -158,6 +171,8 @@ private:
     DrawList2D m_overlay;
     DrawList2D m_topmost;
     glm::vec2 m_viewOffset{0.0f};
+    Punch m_punch{0, 0, 0};
+    double m_punchStart = 0;
     RenderView m_view;
     Stats m_stats;
     bool m_instancing = true;
