@@ -106,7 +106,7 @@ std::optional<std::vector<uint32_t>> MainUI::NotificationRegister() {
         MessageID::GAME_LEVEL_FAILED,  MessageID::GAME_BEST_SCORE,
         MessageID::GAME_SCORE,         MessageID::GAME_GRADE,
         MessageID::GAME_GET_SCORE,     MessageID::GAME_LEVEL_GOT_ENDING,
-        MessageID::GAME_GET_FREE_COIN,
+        MessageID::GAME_GET_FREE_COIN, MessageID::GAME_NEW_RECORD,
     };
 }
 
@@ -135,6 +135,9 @@ void MainUI::NotificationHandle(uint32_t msgID, const Payload& content) {
             break;
         case MessageID::GAME_GET_FREE_COIN:
             if (content.size() >= 1) UpdateCoin(content[0].AsInt());
+            break;
+        case MessageID::GAME_NEW_RECORD:
+            ShowNewRecord();
             break;
         case MessageID::GAME_TOUCH_MOVE:
             if (content.size() >= 3)
@@ -198,6 +201,10 @@ void MainUI::ShowGradeText(int grade, int combo) {
         SetText(GradeText, std::string());
     }
     Trigger(GradeTextAnim, "pop");
+}
+
+void MainUI::ShowNewRecord() {
+    Trigger(NewRecordAnim, "pop");
 }
 
 void MainUI::OnBallGotEnd() {

@@ -32,6 +32,7 @@ void MainUIBase::OnInitialize(engine::Transform* uiRoot) {
     bind(helpImg, "help");
     bind(helptxt, "helptxt");
     bind(finger, "finger");
+    bind(NewRecordAnim, "CurrentScore");
 }
 
 }  // namespace peckish

@@ -46,6 +46,7 @@ protected:
     engine::Ref<engine::UIImage> helpImg;              // "help"
     engine::Ref<engine::Text> helptxt;                 // "helptxt"
     engine::Ref<engine::UIImage> finger;               // "finger"
+    engine::Ref<engine::Animator> NewRecordAnim;       // "CurrentScore": the pop of a new best score
     // Declared with the screen, never bound.
     engine::Ref<engine::GameObject> Gobj_Home;
     engine::Ref<engine::UIImage> Img_Gallery;

@@ -150,6 +150,20 @@ void Wings(PartList& p, const BirdLook& look) {
                    root + glm::vec3(s * 0.3f, -0.78f, -0.06f), 0.34f, 0.1f, {s, 0, 0});
             continue;
         }
+        if (look.wings == WingShape::Broad) {
+            // Half open, reaching out past the body's sides, three flight feathers fanned at the end.
+            const glm::vec3 shoulder = p.On({s * 0.95f, 0.3f, 0.1f}, -0.08f);
+            const glm::vec3 wrist = p.On({s * 0.9f, -0.1f, -0.45f}, 0.34f);
+            const glm::vec3 outward{s, 0.2f, -0.6f};
+            p.Span(Side(s, "WingL", "WingR"), "Sphere", c.wing, shoulder, wrist, 0.62f, 0.2f, outward);
+            const float fan[3] = {-0.35f, -0.75f, -1.15f};
+            for (int i = 0; i < 3; ++i) {
+                const glm::vec3 dir = glm::normalize(glm::vec3(s * 0.7f, fan[i], -0.35f));
+                p.Span(std::string(Side(s, "PrimaryL", "PrimaryR")) + std::to_string(i + 1), "Cone",
+                       c.wingTip, wrist - dir * 0.05f, wrist + dir * 0.42f, 0.16f, 0.07f, outward);
+            }
+            continue;
+        }
         // Folded over the flanks, their tips lifted off the lower back and out past the body's outline
         // towards the tail: what the camera behind the bird sees of a bird's wings.
         const glm::vec3 front = p.On({s * 0.95f, 0.28f, 0.12f}, -0.08f);
