@@ -29,6 +29,7 @@ const std::string kVibrate = "Vibrate";
 const std::string kLevelDatas = "LevelDatas";
 const std::string kLevelPrefix = "level";
 const std::string kGotoMarket = "key_GotoMarket";
+const std::string kPeckLearned = "key_PeckLearned";
 
 constexpr int kStartingSkin = 1001;
 
@@ -106,6 +107,11 @@ void PlayerData::DebugSwithLevel(int levelIndex) {
     }
     _currentEnterLv = levelIndex;
     SaveCurrentLevel();
+}
+
+void PlayerData::StoreStartLevel(int level) {
+    Store().SetInt(kUnlockLevel, level);
+    Store().SetInt(kCurrentEnterLv, level);
 }
 
 void PlayerData::SaveCurrentLevel() {
@@ -301,6 +307,14 @@ void PlayerData::RecordPlayerEvaluate() {
 
 bool PlayerData::IsPlayerEvaluated() const {
     return Store().HasKey(kGotoMarket);
+}
+
+void PlayerData::RecordPeckLearned() {
+    if (!Store().HasKey(kPeckLearned)) Store().SetInt(kPeckLearned, 1);
+}
+
+bool PlayerData::IsPeckLearned() const {
+    return Store().HasKey(kPeckLearned);
 }
 
 bool PlayerData::CheckAndroidHighDevice() const {
