@@ -126,7 +126,7 @@ TEST_F(LookTest, ThreeSkinsInPlayLookApartFromEachOtherAndFromAPlainBall) {
     ASSERT_TRUE(empty.ok() && plain.ok());
 
     // Where the bird is: what differs from the shot without one, around the bird's place.
-    const Box around{150, 650, 390, 960};
+    const Box around{150, 400, 390, 610};
     auto mask = [&](const Shot& s) {
         std::vector<bool> m;
         for (int y = around.y0; y < around.y1; ++y)
@@ -264,8 +264,8 @@ TEST_F(HudLookTest, TheHudsTextsAreRingedInDarkOverABrightBlock) {
     };
     const std::vector<Text> texts = {
         {"best", start, {120, 244, 420, 282}},  {"score", hit, {60, 144, 480, 240}},
-        {"new best", hit, {90, 244, 450, 292}}, {"grade", hit, {40, 338, 500, 422}},
-        {"points", hit, {120, 488, 420, 552}},  {"coins", hit, {400, 20, 520, 60}}};
+        {"new best", hit, {60, 236, 480, 312}}, {"grade", hit, {40, 338, 500, 422}},
+        {"points", hit, {300, 478, 530, 548}},  {"coins", hit, {400, 20, 520, 60}}};
     for (const Text& t : texts) {
         SCOPED_TRACE(t.what);
         int glyphs = 0, bare = 0, blockSeen = 0;

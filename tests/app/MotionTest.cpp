@@ -4,7 +4,9 @@
 // physics step ran.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,15 +46,21 @@ int Differing(const engine::Image& a, const engine::Image& b, int x0, int x1) {
 }
 
 TEST(MotionTest, ABotRunTracesTheSameWithAndWithoutDrawingBetweenSteps) {
+    // In a window on a virtual display every frame is drawn (an offscreen run draws only the frames it
+    // writes), so the draw poses are worked out on every frame of the run.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir dir;
     for (const char* run : {"between", "stepped"}) {
         const std::string flags = std::string(run) == "stepped" ? " --no-interpolation" : "";
         // The low-end phone's quality level draws fastest.
-        test::ProgramRun r =
-            test::RunPeckish("--bot --frames 200 --device phone-low --probe all --data " + dir.file(run) +
-                             " --trace " + dir.file(std::string(run) + ".jsonl") + " --screenshot " +
-                             dir.file(std::string(run) + ".png") + flags);
-        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(PECKISH_BINARY_DIR) +
+                                "/app/peckish --bot --frames 200 --device phone-low --probe all --data " +
+                                dir.file(run) + " --trace " + dir.file(std::string(run) + ".jsonl") +
+                                " --screenshot " + dir.file(std::string(run) + ".png") + flags +
+                                " >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << run;
     }
     const std::string between = ReadFile(dir.file("between.jsonl"));
     // The run went through flights, pecks and a finish, with the camera following.
@@ -65,19 +73,19 @@ TEST(MotionTest, TwoFramesOfAFlightDifferAlsoWhenNoPhysicsStepRanBetweenThem) {
     test::TempDir dir;
     std::ofstream(dir.file("launch.txt"))
         << "5 press 270 420\n7 move 270 330\n9 move 270 250\n12 release 270 250\n";
-    // At 60 frames a second over 50 steps a second, frame 31 runs no physics step.
-    auto shot = [&](int frames, bool stepped) {
-        const std::string flags = stepped ? " --no-interpolation" : "";
-        const std::string name = std::to_string(frames) + (stepped ? "stepped" : "");
-        test::ProgramRun r =
-            test::RunPeckish("--frames " + std::to_string(frames) + " --script " + dir.file("launch.txt") +
-                             " --device phone-low --data " + dir.file("d" + name) + " --trace " +
-                             dir.file(name + ".jsonl") + " --screenshot " + dir.file(name + ".png") + flags);
+    // At 60 frames a second over 50 steps a second, frame 31 runs no physics step: frames 30 and 31
+    // are written by one run.
+    auto shots = [&](bool stepped) {
+        const std::string name = stepped ? "stepped" : "between";
+        test::ProgramRun r = test::RunPeckish(
+            "--frames 31 --screenshot-frames 30 --script " + dir.file("launch.txt") +
+            " --device phone-low --data " + dir.file("d" + name) + " --trace " + dir.file(name + ".jsonl") +
+            " --screenshot " + dir.file(name + ".png") + (stepped ? " --no-interpolation" : ""));
         EXPECT_EQ(r.status, 0) << r.err;
-        return Load(dir.file(name + ".png"));
+        return std::pair{Load(dir.file(name + "-30.png")), Load(dir.file(name + ".png"))};
     };
-    const engine::Image a = shot(30, false), b = shot(31, false);
-    const std::string trace = ReadFile(dir.file("31.jsonl"));
+    const auto [a, b] = shots(false);
+    const std::string trace = ReadFile(dir.file("between.jsonl"));
     ASSERT_NE(trace.find(R"("frame":12,"event":"ball","state":"BallState_Run")"), std::string::npos) << trace;
     EXPECT_EQ(trace.find(R"("event":"ball","state":"BallState_AddForce")", trace.find("BallState_Run")),
               std::string::npos);
@@ -85,7 +93,8 @@ TEST(MotionTest, TwoFramesOfAFlightDifferAlsoWhenNoPhysicsStepRanBetweenThem) {
     EXPECT_GT(Differing(a, b, 0, 140), 500);
     // Drawn where the last step left things, the same two frames show it standing still: this is
     // what the check above would miss.
-    EXPECT_EQ(Differing(shot(30, true), shot(31, true), 0, 140), 0);
+    const auto [c, d] = shots(true);
+    EXPECT_EQ(Differing(c, d, 0, 140), 0);
 }
 
 }  // namespace
