@@ -765,8 +765,8 @@ Json EndRingController() {
 
 // ---- The level scene ----
 
-// What the end ring shows: a chequered hoop with a gold edge that turns slowly, two posts with
-// chequered flags either side, a sparkle that never stops, and the confetti of the win (the end
+// What the end ring shows: a chequered hoop with a gold edge that turns slowly, two chequered flags
+// on its shoulders, a sparkle that never stops, and the confetti of the win (the end
 // point plays "Confetti" with its children).
 std::vector<ObjectJson> FinishGate() {
     std::vector<ObjectJson> parts;
@@ -776,19 +776,22 @@ std::vector<ObjectJson> FinishGate() {
     wheel.Add(Textured("Torus", "Image/World/Chequers", "#FFFFFF", {3, 1}))
         .Child(ObjectJson("Edge").Scale(-1.07f, 1.25f, 1.07f).Add(Unlit("Torus", "#FFC21A")));
     parts.push_back(ObjectJson("Ring").Rot(75, 0, 0).Scale(kGateRing, kGateRing, kGateRing).Child(wheel));
+    // Two short masts on the hoop's shoulders with chequered flags both flying to the left, so that
+    // nothing of the gate stands to the right of the hoop, where the camera's chest swing looks
+    // past it at the chest.
     for (float side : {-1.0f, 1.0f}) {
-        const float x = side * 2.9f;
-        parts.push_back(ObjectJson(side < 0 ? "PostL" : "PostR")
-                            .Pos(x, 1.2f, 0.4f)
-                            .Scale(0.2f, 4.4f, 0.2f)
+        const float x = side * 0.95f;
+        parts.push_back(ObjectJson(side < 0 ? "MastL" : "MastR")
+                            .Pos(x, 2.0f, 0.3f)
+                            .Scale(0.12f, 1.7f, 0.12f)
                             .Add(Mesh("Cylinder", "#F4F1EA", false)));
         parts.push_back(ObjectJson(side < 0 ? "KnobL" : "KnobR")
-                            .Pos(x, 3.45f, 0.4f)
-                            .Scale(0.36f, 0.36f, 0.36f)
+                            .Pos(x, 2.9f, 0.3f)
+                            .Scale(0.24f, 0.24f, 0.24f)
                             .Add(Unlit("Sphere", "#FFC21A")));
         parts.push_back(ObjectJson(side < 0 ? "FlagL" : "FlagR")
-                            .Pos(x + side * 0.62f, 2.85f, 0.4f)
-                            .Scale(1.1f, 0.72f, 0.04f)
+                            .Pos(x - 0.5f, 2.5f, 0.3f)
+                            .Scale(0.9f, 0.6f, 0.04f)
                             .Add(Textured("Box", "Image/World/Chequers", "#FFFFFF", {0.5f, 0.5f})));
     }
     Effect sparkle{.count = 0,
