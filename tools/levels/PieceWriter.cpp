@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <functional>
 
 #include "engine/io/Random.h"
 #include "game/level/PhysicsTuning.h"
@@ -829,6 +830,81 @@ std::vector<ObjectJson> FinishGate() {
     return parts;
 }
 
+// An object as it looks: its meshes only (no colliders, behaviours, animators or effects), at a
+// place, turned and scaled.
+Json Still(const ObjectJson& piece, glm::vec3 at, glm::vec3 turn, float scale) {
+    Json model = piece.json();
+    std::function<void(Json&)> strip = [&](Json& node) {
+        if (node.contains("components")) {
+            Json kept = Json::array();
+            for (const Json& c : node["components"])
+                if (c.value("type", "") == "MeshRenderer") kept.push_back(c);
+            node["components"] = kept;
+        }
+        node.erase("layer");
+        if (node.contains("children"))
+            for (Json& child : node["children"])
+                strip(child);
+    };
+    strip(model);
+    const std::string name = model.value("name", "Piece");
+    model["name"] = "Model";
+    model.erase("position");
+    Json root = ObjectJson(name).Pos(at).Rot(turn.x, turn.y, turn.z).Scale(scale, scale, scale).json();
+    root["children"] = Json::array({model});
+    return root;
+}
+
+// Scenes/PieceSheet: the level's pickups and its finish seen close, as a reviewer's contact sheet:
+// a coin face on and turned, a score ring, the finish gate and the chest shut and open.
+Json PieceSheet() {
+    Json objects = Json::array();
+    objects.push_back(ObjectJson("Main Camera")
+                          .Pos(0, 0, -17)
+                          .Add({{"type", "Camera"},
+                                {"fieldOfView", 40},
+                                {"nearClipPlane", 0.3},
+                                {"farClipPlane", 200},
+                                {"clearFlags", "Sky"},
+                                {"skyTop", "#4A86D8"},
+                                {"skyHorizon", "#CFE6F7"},
+                                {"skyBottom", "#A9C7A0"}})
+                          .json());
+    objects.push_back(ObjectJson("Sun")
+                          .Rot(45, 25, 0)
+                          .Add({{"type", "Light"},
+                                {"color", "#FFF4E6"},
+                                {"intensity", 0.85},
+                                {"ambientSky", "#8A94A6"},
+                                {"ambientGround", "#4A433D"}})
+                          .json());
+    const ObjectJson coin = CoinObject("Coin", glm::vec3(0.0f));
+    const float row[3] = {-2.1f, 0.0f, 2.1f};
+    const float turn[3] = {0, 35, 70};
+    for (int i = 0; i < 3; ++i) {
+        Json c = Still(coin, {row[i], 4.6f, 0}, {0, turn[i], 0}, 1.5f);
+        c["name"] = fmt::format("Coin{}", i + 1);
+        objects.push_back(c);
+    }
+    objects.push_back(
+        Still(RingObject("ScoreRing", glm::vec3(0.0f)), {-1.7f, 1.0f, 0}, glm::vec3(0.0f), 1.3f));
+    ObjectJson gate("FinishGate");
+    for (const ObjectJson& part : FinishGate())
+        gate.Child(part);
+    objects.push_back(Still(gate, {1.5f, 0.6f, 0}, glm::vec3(0.0f), 0.55f));
+    Json shut = Still(Chest(), {-1.6f, -4.6f, -1}, {0, 15, 0}, 1.25f);
+    shut["name"] = "ChestShut";
+    objects.push_back(shut);
+    Json open = Still(Chest(), {1.6f, -4.6f, -1}, {0, -15, 0}, 1.25f);
+    open["name"] = "ChestOpen";
+    for (Json& part : open["children"][0]["children"]) {
+        if (part["name"] == "Lid") part["rotation"] = {110.0, 0.0, 0.0};
+        if (part["name"] == "Treasure") part.erase("active");
+    }
+    objects.push_back(open);
+    return {{"objects", objects}};
+}
+
 Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
     Json blocks = Json::array();
     Json heights = Json::array();
@@ -1070,6 +1146,7 @@ std::map<std::string, std::string> PieceWriter::Write(
     files["Prefabs/Level/Anim/EndRing.controller"] = Text(EndRingController());
     files["Prefabs/Level/Anim/Chest.controller"] = Text(ChestController());
     files["Scenes/LevelTest.json"] = Text(Scene(endlessTiers));
+    files["Scenes/PieceSheet.json"] = Text(PieceSheet());
     return files;
 }
 
