@@ -31,10 +31,10 @@ bool DrawnByPending(const Transform* t, const std::vector<const Transform*>& pen
 }  // namespace
 
 void DrawCorrections::Build(const DrawPoses& poses, const std::vector<RenderFollow*>& follows) {
-    m_map.clear();
+    Clear();
     if (poses.empty() && follows.empty()) return;
     // Each moved object's own correction: drawn placement times the inverse of its standing one.
-    std::unordered_map<const Transform*, glm::mat4> own;
+    std::unordered_map<const Transform*, glm::mat4>& own = m_own;
     for (const DrawPoses::Entry& e : poses.entries()) {
         const glm::vec3 p = e.transform->position();
         const glm::quat q = e.transform->rotation();

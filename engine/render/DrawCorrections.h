@@ -17,7 +17,10 @@ class Transform;
 class DrawCorrections {
 public:
     void Build(const DrawPoses& poses, const std::vector<RenderFollow*>& follows);
-    void Clear() { m_map.clear(); }
+    void Clear() {
+        m_map.clear();
+        m_own.clear();
+    }
     bool empty() const { return m_map.empty(); }
     // The move for `t`, or null when it is drawn where it stands.
     const glm::mat4* Find(const Transform* t) const {
@@ -31,6 +34,7 @@ public:
 
 private:
     std::unordered_map<const Transform*, glm::mat4> m_map;
+    std::unordered_map<const Transform*, glm::mat4> m_own;  // the moved objects themselves, while building
 };
 
 }  // namespace engine
