@@ -302,7 +302,11 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     for (const MeshRenderer* mr : m_meshes) {
         if (!mr->visible() || !mr->mesh() || !InMask(camera, mr)) continue;
         const Mesh& mesh = *mr->drawnMesh();
-        const glm::mat4 model = m_corrections.DrawnMatrix(mr->transform());
+        // Most objects are drawn where they stand: their matrix is used as it is, not copied.
+        glm::mat4 drawn;
+        const glm::mat4* move = m_corrections.Find(mr->transform());
+        const glm::mat4& model = move ? (drawn = *move * mr->transform()->localToWorldMatrix())
+                                      : mr->transform()->localToWorldMatrix();
         const glm::vec3 center = glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});

@@ -1,5 +1,6 @@
 #include "tools/birds/BirdModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <string_view>
@@ -15,6 +16,7 @@ constexpr float kBeakTip = 2.0f;  // where the beak's tip ends, on the wall
 constexpr float kBeakRoot = 0.42f;
 constexpr float kOutline = 0.035f;  // width of the dark edge round the outer parts
 constexpr const char* kInk = "#2A2430";
+constexpr float kSmallPart = 0.4f;  // parts smaller than this across every way are drawn coarse
 
 float Degrees(float radians) {
     return radians * 180.0f / glm::pi<float>();
@@ -431,6 +433,7 @@ BirdModel BirdModel::Build(const BirdLook& look) {
             line.lit = false;
             line.outlined = false;
             line.shadow = false;
+            line.coarse = true;
             // Mirrored along its own x: drawn inside out, only the part's rim beyond the part shows.
             line.scale = glm::vec3(-(part.scale.x + 2 * kOutline), part.scale.y + 2 * kOutline,
                                    part.scale.z + 2 * kOutline);
@@ -438,6 +441,13 @@ BirdModel BirdModel::Build(const BirdLook& look) {
             if (list == &model.beak)
                 line.position -= engine::EulerToQuat(part.rotation) * glm::vec3(0, kOutline, 0);
             list->push_back(std::move(line));
+        }
+    }
+    // Small parts show no facets at a phone's size: their primitives can be the coarse ones.
+    for (std::vector<ModelPart>* list : {&model.body, &model.beak}) {
+        for (ModelPart& part : *list) {
+            const glm::vec3 size = glm::abs(part.scale);
+            if (std::max({size.x, size.y, size.z}) < kSmallPart) part.coarse = true;
         }
     }
     return model;
@@ -476,6 +486,7 @@ nlohmann::ordered_json BirdModel::PartJson(const ModelPart& part, const nlohmann
     nlohmann::ordered_json renderer = {{"type", "MeshRenderer"}, {"mesh", part.mesh}, {"color", part.color}};
     if (!part.lit) renderer["lit"] = false;
     if (!part.shadow) renderer["castShadows"] = false;
+    if (part.coarse) renderer["coarse"] = true;
     j["components"] = nlohmann::ordered_json::array({renderer});
     return j;
 }

@@ -28,6 +28,7 @@ struct ModelPart {
     bool lit = true;        // glowing parts (fire, a comet) are drawn unlit
     bool outlined = false;  // gets an outline part of its own
     bool shadow = true;     // casts a shadow (outlines do not)
+    bool coarse = false;    // drawn with the engine's coarser primitive (small parts and outlines)
 };
 
 class BirdModel {

@@ -109,6 +109,12 @@ struct Effect {
     }
 };
 
+// A mesh drawn with the engine's coarser primitive (small or mostly hidden parts).
+Json Coarse(Json mesh) {
+    mesh["coarse"] = true;
+    return mesh;
+}
+
 // ---- Effects ----
 
 // Where the beak goes into wood: a puff of dust, pale chips thrown back off the wall, a short flash.
@@ -1073,7 +1079,7 @@ ObjectJson CoinObject(const std::string& name, const glm::vec3& at) {
         .Rot(90, 0, 0)
         .Scale(across, kCoinThickness, across)
         .Layer("Pickup")
-        .Add(Mesh("Sphere", "#C98A1A", false))
+        .Add(Coarse(Mesh("Sphere", "#C98A1A", false)))
         .Add(Glints("#FFF3B0", {1, 0.75f, 0.2f, 0}, 16, 0.3f, false).json())
         .Add({{"type", "Animator"}, {"controller", "Prefabs/Level/Anim/Coin"}})
         .Add(Sphere(0.5f, true))
