@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/io/DataFolderStorage.h"
 #include "engine/io/Log.h"
 
 // Index: file layout and result codes, opening and closing, reading and writing, failures and
@@ -174,7 +175,7 @@ int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded) {
     if (rc == SQLITE_OK) {
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-        rc = Exec(m_db, "PRAGMA journal_mode=WAL");
+        rc = Exec(m_db, (std::string("PRAGMA journal_mode=") + DataFolderStorage::JournalMode()).c_str());
     }
     if (rc == SQLITE_OK) rc = Exec(m_db, "PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = Exec(m_db, kSchema);
@@ -380,7 +381,10 @@ void PreferenceStore::WarnIfNeverOpened() {
 }
 
 void PreferenceStore::AfterWrite(int rc) {
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) {
+        DataFolderStorage::Committed();
+        return;
+    }
     if (IsDamage(rc)) return RecoverFromDamage(rc);
     Log::Error(fmt::format(
         "preference store {}: write failed ({}); values are kept in memory and written when the file "
@@ -395,6 +399,7 @@ bool PreferenceStore::Resync() {
     int rc = WriteAll();
     if (rc == SQLITE_DONE) {
         m_needsResync = false;
+        DataFolderStorage::Committed();
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
         if (!m_recovering) Log::Info(fmt::format("preference store {}: writes resumed", m_path));
         return true;

@@ -110,6 +110,7 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
         {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
         {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
+        {"--headless --frames 5 --quality ultra", "--quality: expected low or high, got \"ultra\""},
     };
     for (const Case& c : cases) {
         test::ProgramRun run = test::RunPeckish(c.args);
