@@ -104,7 +104,10 @@ void BM_DrawnGameFrame(benchmark::State& state) {
         return;
     }
     window.Attach(runner->world());
+    // Drawn at that level also on a software renderer (which would draw at the low one), and with
+    // the level's particle counts.
     engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    engine::QualitySettings::ForceRenderLevel(static_cast<int>(state.range(0)));
     int64_t frame = 0;
     auto step = [&] {
         switch (frame++ % 120) {
@@ -139,6 +142,7 @@ void BM_DrawnGameFrame(benchmark::State& state) {
         step();
     state.counters["drawCalls"] = runner->world().GetSystem<engine::Renderer>().stats().drawCalls;
     runner->world().GetSystem<engine::Renderer>().SetDevice(nullptr);
+    engine::QualitySettings::ForceRenderLevel(std::nullopt);
     engine::QualitySettings::SetQualityLevel(1);
 }
 BENCHMARK(BM_DrawnGameFrame)
