@@ -1,7 +1,9 @@
 // One headless frame of the whole game on the main scene, as `./play --headless` runs it: the bird
 // hanging at the start of level 1, and the game with the bird launched every three seconds (charge,
-// flight, fall and the level prepared again), physics, screens and ads included. And the world's
-// check on the same scene, which the tests run after every frame.
+// flight, fall and the level prepared again), physics, screens and ads included. The world's check on
+// the same scene, which the tests run after every frame. And the same game drawn at 540 x 960 in a
+// hidden window, at both quality levels, timed up to glFinish: the frame with the birds', coins',
+// rings' and effects' art, the HUD and the bird and camera drawn between physics steps.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,10 @@
 #include "engine/io/Application.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "game/player/PlayerControll.h"
 #include "game/progress/PlayerData.h"
 #include "game/ui/UIManager.h"
@@ -95,6 +101,70 @@ void BM_WorldCheck(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(runner->world().objectCount());
 }
 BENCHMARK(BM_WorldCheck)->Arg(1)->Arg(150)->Unit(benchmark::kMicrosecond);
+
+// Arg: the quality level. The bird is launched hard every two seconds and pecks into the wood
+// on its way up, so most frames show it flying with the camera following.
+void BM_DrawnGameFrame(benchmark::State& state) {
+    std::unique_ptr<GameRunner> runner = StartGame(state);
+    if (!runner) return;
+    engine::Window window;
+    engine::WindowOptions options;
+    options.visible = false;
+    options.vsync = false;
+    options.capFrameRate = false;
+    std::string error;
+    if (!window.Open(options, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    window.Attach(runner->world());
+    // Drawn at that level also on a software renderer (which would draw at the low one), and with
+    // the level's particle counts.
+    engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    engine::QualitySettings::ForceRenderLevel(static_cast<int>(state.range(0)));
+    int64_t frame = 0;
+    auto step = [&] {
+        switch (frame++ % 120) {
+            case 0:
+                Pointer(engine::InputEvent::Type::Press, 480);
+                break;
+            case 6:
+                Pointer(engine::InputEvent::Type::Move, 200);
+                break;
+            case 12:
+                Pointer(engine::InputEvent::Type::Release, 200);
+                break;
+            case 40:
+            case 70:
+                Pointer(engine::InputEvent::Type::Press, 480);
+                Pointer(engine::InputEvent::Type::Release, 480);
+                break;
+            case 110:
+                peckish::UIManager::Instance().CloseGameUI("FailUI");
+                if (peckish::PlayerControll* player = peckish::PlayerControll::Instance())
+                    player->PrepareLevel(peckish::PlayerData::Instance()->CurrentEnterLv());
+                break;
+            default:
+                break;
+        }
+        runner->HeadlessFrame();
+        window.glDevice()->Finish();
+    };
+    for (int i = 0; i < 60; ++i)
+        step();  // shaders and buffers made
+    for (auto _ : state)
+        step();
+    state.counters["drawCalls"] = runner->world().GetSystem<engine::Renderer>().stats().drawCalls;
+    runner->world().GetSystem<engine::Renderer>().SetDevice(nullptr);
+    engine::QualitySettings::ForceRenderLevel(std::nullopt);
+    engine::QualitySettings::SetQualityLevel(1);
+}
+BENCHMARK(BM_DrawnGameFrame)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

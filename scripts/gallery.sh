@@ -79,7 +79,8 @@ note 11-crate "level 19: a crate broken by a peck"
 # The bot finishes level 1: the final jump, the chest in view with its hint, the payout counted beside
 # the purse, and the start of level 2.
 scenario finish 1200 "12-final-jump=ball:BallSate_JumpToFloor+30 13-chest-in-view=ball:BallState_GetBonus+10
-    14-payout=ball:BallState_ShowBonusCoin+70 15-next-level=bus:GAME_LEVEL_START:2+2" --bot
+    14-payout=ball:BallState_ShowBonusCoin+70 15-next-level=bus:GAME_LEVEL_START:2+2
+    21-gate-ahead=ball:BallSate_JumpToFloor-6" --bot
 note 12-final-jump "the final jump onto the end platform"
 note 13-chest-in-view "the chest swing has ended: the chest in view, Tap to open"
 note 14-payout "the payout: coins out of the chest, +N beside the purse"
@@ -94,6 +95,36 @@ for screen in MainUI FailUI SettingUI SkinUI StoreUI; do
     note "$n-screen-$screen" "the $screen screen, with the banner"
     n=$((n + 1))
 done
+
+note 21-gate-ahead "the finish gate coming into view just before the bird reaches it"
+
+# The art close up: the level's pieces (coins face on and turned, a score ring, the finish gate, the
+# chest shut and open) and every skin's bird from the game camera and from the front.
+for sheet in 22:PieceSheet 23:BirdSheet 24:BirdSheetFront; do
+    "$GAME" --scene "Scenes/${sheet#*:}" --frames 3 --screenshot "$OUT/${sheet%%:*}-${sheet#*:}.png" \
+        2>>"$WORK/sheets.txt"
+done
+note 22-PieceSheet "close up: a coin face on and turned, a score ring, the finish gate, the chest shut and open"
+note 23-BirdSheet "every skin's bird as the game camera sees it"
+note 24-BirdSheetFront "every skin's bird from the front"
+
+# Every skin in play on level 1, worn from a fresh store: hanging at the start and flying after a
+# launch.
+n=25
+while IFS=, read -r id _ _ prefab; do
+    case "$id" in '' | *[!0-9]*) continue ;; esac
+    prefab="${prefab%$'\r'}"
+    printf '{"Skin": %s, "CollectStatusTable": "{\\"keys\\": [1001, %s], \\"values\\": [1, 1]}"}\n' \
+        "$id" "$id" >"$WORK/skin-$id.json"
+    "$GAME" --frames 30 --data "$WORK/skin-$id" --prefs "$WORK/skin-$id.json" \
+        --script "$ROOT/scripts/gallery/launch.txt" --screenshot "$WORK/skin-$id.png" \
+        --screenshot-frames 4 2>>"$WORK/skins.txt"
+    cp "$WORK/skin-$id-4.png" "$OUT/$n-$prefab-hanging.png"
+    cp "$WORK/skin-$id.png" "$OUT/$n-$prefab-flying.png"
+    note "$n-$prefab-hanging" "skin $id ($prefab) hanging at the start of level 1"
+    note "$n-$prefab-flying" "skin $id ($prefab) flying after a launch"
+    n=$((n + 1))
+done <"$ROOT/content/ConfigSrc/SkinConfigData.csv"
 
 missing=0
 while read -r file _; do

@@ -24,6 +24,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScreenshot.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/core/MyGameManager.h"
 #include "game/level/LevelPreview.h"
@@ -287,6 +288,7 @@ bool GameRunner::LoadScene(std::string* error) {
             [this](const engine::World&, const std::vector<std::string>& problems) {
                 WorldBroken(problems);
             });
+    m_world->GetSystem<engine::Renderer>().SetInterpolation(!m_options.noInterpolation);
     // The app is paused while it is in the background or a full-screen ad covers it.
     m_platform->SetPauseHandler([this](bool paused) {
         engine::Trace::Write("pause", {{"paused", paused}});

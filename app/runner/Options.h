@@ -31,6 +31,7 @@ struct Options {
     std::vector<int64_t> screenshotFrames;
     // --quality low|high: the render level forced (0 or 1) whatever the renderer and the device.
     std::optional<int> quality;
+    bool noInterpolation = false;  // draw bodies and the camera at their last physics step
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default, and once set up: in

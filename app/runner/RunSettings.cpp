@@ -311,6 +311,10 @@ std::vector<RunSetting> MakeTable() {
          .help = "Render quality: low or high, whatever the machine and the device (default: low on a "
                  "renderer without a GPU, else the device's)",
          .expects = "low or high"},
+        // What is drawn, not what is simulated: a replay may draw either way.
+        {.flag = "no-interpolation",
+         .value = Switch(&Options::noInterpolation),
+         .help = "Draw moving bodies and the camera at their last physics step, not between the last two"},
         {.flag = "screenshot-frames",
          .value = Parsed(ReadScreenshotFrames),
          .help = "With --screenshot FILE.png: write these frames too (a comma list such as 30,60), as "

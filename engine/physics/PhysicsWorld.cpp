@@ -37,6 +37,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PairTable.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/DrawPoses.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 
@@ -136,6 +137,11 @@ struct BodyProxy : Proxy {
     glm::vec3 preVelocity{0.0f};                        // before the current step
     uint64_t version = 0;
     uint32_t movedStep = 0;  // the step before which code last moved it
+    // The picture's record of the last step that moved it: the transform pose before the step, and
+    // the world placement its transform read after the write-back.
+    btTransform drawFrom = btTransform::getIdentity();
+    glm::vec3 drawToPosition{0.0f};
+    glm::quat drawToRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float sweepThreshold = std::numeric_limits<float>::infinity();  // displacement a step that sweeps
     float ccdRadius = 0;  // inscribed radius of a single convex solid, else 0
     int group = 0;
@@ -295,6 +301,7 @@ struct PhysicsWorld::State {
     std::array<uint32_t, 32> matrix{};
     std::vector<BodyProxy*> simulated;       // dynamic bodies in the Bullet world
     std::vector<BodyProxy*> awakeKinematic;  // kinematic bodies woken by a move or a rebuild
+    std::vector<BodyProxy*> movedLastStep;   // dynamic bodies the last step wrote a new pose for
     bool listsDirty = true;
 
     uint64_t stamp = 0;  // GameObject::editStamp() at the last full sync
@@ -539,6 +546,7 @@ void PhysicsWorld::Unregister(Rigidbody* body) {
     auto it = s.bodyByObject.find(body->gameObject());
     if (it != s.bodyByObject.end() && it->second == &b) s.bodyByObject.erase(it);
     std::erase(s.awakeKinematic, &b);
+    std::erase(s.movedLastStep, &b);
     s.listsDirty = true;
     if (slot + 1 != s.bodies.size()) {
         std::swap(s.bodies[slot], s.bodies.back());
@@ -1121,6 +1129,10 @@ void AfterStep(State& s, BodyProxy& b) {
     Transform& t = *b.rigidbody->transform();
     t.SetPosition(Glm(pose.getOrigin()));
     t.SetRotation(Glm(pose.getRotation()));
+    b.drawFrom = previous;
+    b.drawToPosition = t.position();
+    b.drawToRotation = t.rotation();
+    s.movedLastStep.push_back(&b);
     b.lastPose = pose;
     b.version = t.worldVersion();
     for (ColliderProxy* p : b.parts)
@@ -1365,6 +1377,7 @@ void PhysicsWorld::FixedStep(float dt) {
         if (b->wasActive) b->preVelocity = Glm(b->rb->getLinearVelocity());
     }
     s.dynamics.stepSimulation(dt, 0, dt);
+    s.movedLastStep.clear();
     for (BodyProxy* b : s.simulated) {
         if (b->wasActive || b->rb->isActive()) AfterStep(s, *b);
         if (!b->followers.empty()) MirrorActivation(*b);
@@ -1389,6 +1402,25 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!s.anyNested) s.stamp = GameObject::editStamp();
     GatherTouches(s);
     Deliver(s);
+}
+
+void PhysicsWorld::CollectDrawPoses(DrawPoses& poses, float stepFraction) const {
+    const float t = std::clamp(stepFraction, 0.0f, 1.0f);
+    for (const BodyProxy* b : m->movedLastStep) {
+        const Transform& transform = *b->rigidbody->transform();
+        const glm::vec3 now = transform.position();
+        const glm::quat turn = transform.rotation();
+        // An axis that code has set since the step is drawn where the code put it; the others
+        // between the two steps.
+        const glm::vec3 from = Glm(b->drawFrom.getOrigin());
+        glm::vec3 drawn = now;
+        for (int a = 0; a < 3; ++a) {
+            if (now[a] == b->drawToPosition[a]) drawn[a] = from[a] + (now[a] - from[a]) * t;
+        }
+        glm::quat drawnTurn = turn;
+        if (turn == b->drawToRotation) drawnTurn = glm::slerp(Glm(b->drawFrom.getRotation()), turn, t);
+        if (drawn != now || drawnTurn != turn) poses.Set(&transform, drawn, drawnTurn);
+    }
 }
 
 // ---- 8. Queries and settings ----------------------------------------------------------------------

@@ -62,6 +62,9 @@ public:
     // pointing at each other, each collider's body its nearest one once synced, no touch left on a
     // freed object.
     void Validate(std::vector<std::string>& problems) const override;
+    // The dynamic bodies the last step moved, drawn between their poses before and after it (an axis
+    // that code has set since is drawn where the code put it).
+    void CollectDrawPoses(DrawPoses& poses, float stepFraction) const override;
 
     // See Physics::Raycast.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,

@@ -189,12 +189,20 @@ std::shared_ptr<Mesh> Mesh::MakePrimitive(PrimitiveType type, int detail) {
     return m;
 }
 
-const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveType type) {
+const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveType type, bool coarse) {
     static const std::array<std::shared_ptr<Mesh>, 6> meshes = {
         MakePrimitive(PrimitiveType::Box),      MakePrimitive(PrimitiveType::Sphere),
         MakePrimitive(PrimitiveType::Cylinder), MakePrimitive(PrimitiveType::Cone),
         MakePrimitive(PrimitiveType::Torus),    MakePrimitive(PrimitiveType::Quad)};
-    return meshes[static_cast<size_t>(type)];
+    // A box and a quad have no roundness to make coarser: they are the same meshes.
+    static const std::array<std::shared_ptr<Mesh>, 6> coarseMeshes = {
+        meshes[0],
+        MakePrimitive(PrimitiveType::Sphere, 16),
+        MakePrimitive(PrimitiveType::Cylinder, 16),
+        MakePrimitive(PrimitiveType::Cone, 16),
+        MakePrimitive(PrimitiveType::Torus, 16),
+        meshes[5]};
+    return (coarse ? coarseMeshes : meshes)[static_cast<size_t>(type)];
 }
 
 namespace {

@@ -41,8 +41,9 @@ public:
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& outward);
     uint32_t AddVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec2& uv);
 
-    // The shared primitive meshes (made once; do not edit them).
-    static const std::shared_ptr<Mesh>& Primitive(PrimitiveType type);
+    // The shared primitive meshes (made once; do not edit them). The coarse ones (16 segments round
+    // instead of 32: half to a quarter of the vertices) are for small or hidden parts.
+    static const std::shared_ptr<Mesh>& Primitive(PrimitiveType type, bool coarse = false);
     // A fresh, editable copy of a primitive.
     static std::shared_ptr<Mesh> MakePrimitive(PrimitiveType type, int detail = 32);
     // "Box", "Sphere", "Cylinder", "Cone", "Torus", "Quad" (case-sensitive); false when unknown.

@@ -16,7 +16,7 @@ MeshRenderer::MeshRenderer() : m_mesh(Mesh::Primitive(PrimitiveType::Box)) {}
 
 void MeshRenderer::SetPrimitive(PrimitiveType type) {
     m_meshName = Mesh::PrimitiveName(type);
-    m_mesh = Mesh::Primitive(type);
+    m_mesh = Mesh::Primitive(type, coarse);
 }
 
 void MeshRenderer::AfterFieldsLoaded() {
@@ -26,7 +26,7 @@ void MeshRenderer::AfterFieldsLoaded() {
                    "\" is not a primitive (Box, Sphere, Cylinder, Cone, Torus, Quad); using Box");
         m_meshName = "Box";
     }
-    m_mesh = Mesh::Primitive(type);
+    m_mesh = Mesh::Primitive(type, coarse);
 }
 
 void MeshRenderer::OnEnable() {

@@ -42,6 +42,7 @@ public:
     bool transparent = false;  // blended even when the colour is opaque (a texture with alpha)
     bool castShadows = true;
     bool doubleSided = false;  // draws back faces too
+    bool coarse = false;       // a primitive with fewer vertices, for small or hidden parts (see Mesh)
 
     bool isTransparent() const { return transparent || m_color.a < 0.999f; }
 
@@ -59,6 +60,7 @@ public:
         v("transparent", transparent);
         v("castShadows", castShadows);
         v("doubleSided", doubleSided);
+        v("coarse", coarse);
         v("visible", m_visible);
     }
     void AfterFieldsLoaded();

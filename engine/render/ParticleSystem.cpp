@@ -155,24 +155,32 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt, float countScale) {
-    if (!(dt >= 0)) dt = 0;
-    const glm::mat4 toWorld = transform() ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
-    // Gravity pulls down in the world; in local space it is turned into the object's frame.
-    glm::vec3 gravity(0, -9.81f * gravityModifier, 0);
-    if (!m_worldSpace && gravityModifier != 0) gravity = glm::inverse(glm::mat3(toWorld)) * gravity;
+    Simulate(dt, countScale, transform() ? transform()->localToWorldMatrix() : glm::mat4(1.0f));
+}
+
+void ParticleSystem::Advance(std::vector<Particle>& particles, float dt, const glm::vec3& gravity,
+                             float drag) {
     const float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1.0f;
-    for (size_t i = 0; i < m_particles.size();) {
-        Particle& p = m_particles[i];
+    for (size_t i = 0; i < particles.size();) {
+        Particle& p = particles[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
-            p = m_particles.back();
-            m_particles.pop_back();
+            p = particles.back();
+            particles.pop_back();
             continue;
         }
         p.velocity = (p.velocity + gravity * dt) * keep;
         p.position += p.velocity * dt;
         ++i;
     }
+}
+
+void ParticleSystem::Simulate(float dt, float countScale, const glm::mat4& toWorld) {
+    if (!(dt >= 0)) dt = 0;
+    // Gravity pulls down in the world; in local space it is turned into the object's frame.
+    glm::vec3 gravity(0, -9.81f * gravityModifier, 0);
+    if (!m_worldSpace && gravityModifier != 0) gravity = glm::inverse(glm::mat3(toWorld)) * gravity;
+    Advance(m_particles, dt, gravity, drag);
     if (m_playing && !m_cycleOver) {
         float step = dt;  // emission time this frame; negative while the start delay runs
         if (m_delayLeft > 0) {
@@ -242,7 +250,11 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
-    if (Renderer* r = world()->FindSystem<Renderer>()) r->Remove(this);
+    if (Renderer* r = world()->FindSystem<Renderer>()) {
+        r->Remove(this);
+        if (outliveObject && m_worldSpace && !m_particles.empty() && gameObject()->destroyPending())
+            r->KeepParticles(*this);
+    }
     m_particles.clear();
     m_playing = false;
 }

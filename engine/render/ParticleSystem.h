@@ -6,7 +6,9 @@
 // lets the live particles finish (or clears them). Both act on the effects of the active children
 // too unless asked not to. isPlaying is true from Play until Stop, or, for an effect that does not
 // loop, until its duration is over and its last particle has died. With playOnAwake the effect
-// starts each time it is enabled; disabling it clears its particles.
+// starts each time it is enabled; disabling it clears its particles, except that with
+// outliveObject the particles of a world-space effect whose object is destroyed fly on and fade out
+// as they would have (a pickup that vanishes at once still bursts).
 //
 // Shapes emit along the object's up (+y) axis: "Cone" (within `angle` of up, from a disc of
 // `radius`), "Sphere" and "Hemisphere" (outward from a ball of `radius`), "Box" (up, from a box of
@@ -75,6 +77,7 @@ public:
     std::string simulationSpace = "Local";  // or "World": particles stay where they were emitted
     std::string blend = "Alpha";            // or "Additive"
     AssetRef<Texture> texture;              // empty: a soft round dot
+    bool outliveObject = false;             // see above
 
     // Control.
     void Play(bool withChildren = true);
@@ -90,13 +93,17 @@ public:
     // Seconds into the current cycle.
     float time() const { return m_time; }
 
-    // Engine side: one simulation step (the renderer runs it every frame).
+    // Engine side: one simulation step (the renderer runs it every frame); new particles are emitted
+    // from `toWorld` (the object's world matrix, or where the renderer draws the object).
     void Simulate(float dt, float countScale);
+    void Simulate(float dt, float countScale, const glm::mat4& toWorld);
     const std::vector<Particle>& particles() const { return m_particles; }
     bool worldSpace() const { return m_worldSpace; }
     bool additive() const { return m_additive; }
     Color ColorAt(const Particle& p) const;
     float SizeAt(const Particle& p) const;
+    // Ages the particles by dt, drops the dead and moves the rest (gravity in the particles' space).
+    static void Advance(std::vector<Particle>& particles, float dt, const glm::vec3& gravity, float drag);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -126,6 +133,7 @@ public:
         v("simulationSpace", simulationSpace);
         v("blend", blend);
         v("texture", texture);
+        v("outliveObject", outliveObject);
     }
     void AfterFieldsLoaded();
 

@@ -119,17 +119,91 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color&
     m_lines.push_back({{from, {0, 0}, c}, {to, {1, 0}, c}, expires, depthTest, false});
 }
 
+namespace {
+
+// How much of a punch is left `t` seconds into it: falling fast, then gently, to zero.
+float PunchLeft(const Renderer::Punch& p, double t) {
+    if (!(p.seconds > 0) || t < 0 || t >= p.seconds) return 0;
+    const float k = 1 - static_cast<float>(t) / p.seconds;
+    return k * k;
+}
+
+}  // namespace
+
+void Renderer::PunchView(const Punch& punch) {
+    if (!(punch.seconds > 0) || !std::isfinite(punch.shake + punch.zoom)) return;
+    const double now = Time::timeAsDouble();
+    const float left = PunchLeft(m_punch, now - m_punchStart);
+    if (left * std::max(m_punch.shake * 4, m_punch.zoom) > std::max(punch.shake * 4, punch.zoom)) return;
+    m_punch = punch;
+    m_punchStart = now;
+}
+
+glm::vec2 Renderer::PunchOffset(glm::ivec2 drawableSize) const {
+    const double t = Time::timeAsDouble() - m_punchStart;
+    const float left = PunchLeft(m_punch, t);
+    if (left <= 0 || m_punch.shake == 0) return glm::vec2(0.0f);
+    // Two shakes a little apart in frequency, so the picture wanders rather than swings on a line.
+    const float a = m_punch.shake * left * static_cast<float>(drawableSize.y);
+    const float w = 2 * 3.14159265f * static_cast<float>(t);
+    return {a * std::sin(w * 19.0f), a * 0.8f * std::cos(w * 23.0f)};
+}
+
+float Renderer::PunchZoom() const {
+    return 1 + m_punch.zoom * PunchLeft(m_punch, Time::timeAsDouble() - m_punchStart);
+}
+
+void Renderer::KeepParticles(const ParticleSystem& effect) {
+    LeftParticles left;
+    left.particles = effect.particles();
+    left.startColor = effect.startColor;
+    left.endColor = effect.endColor;
+    left.endSize = effect.endSize;
+    left.gravityModifier = effect.gravityModifier;
+    left.drag = effect.drag;
+    left.texture = effect.texture.shared();
+    left.additive = effect.additive();
+    left.layer = effect.gameObject()->layer();
+    m_leftParticles.push_back(std::move(left));
+}
+
+void Renderer::CollectDrawCorrections() {
+    if (!m_interpolation) {
+        m_corrections.Clear();
+        return;
+    }
+    m_world.CollectDrawPoses(m_drawPoses);
+    m_corrections.Build(m_drawPoses, m_follows);
+}
+
 void Renderer::Render() {
+    RenderDevice& d = device();
+    // Nobody sees a headless frame: there things are simulated where they stand.
+    if (d.drawsPixels()) {
+        CollectDrawCorrections();
+    } else {
+        m_corrections.Clear();
+    }
     const float dt = Time::deltaTime();
     const float scale = QualitySettings::particleScale();
-    for (ParticleSystem* ps : m_particles)
-        ps->Simulate(dt, scale);
+    for (ParticleSystem* ps : m_particles) {
+        if (m_corrections.Find(ps->transform())) {
+            ps->Simulate(dt, scale, m_corrections.DrawnMatrix(ps->transform()));
+        } else {
+            ps->Simulate(dt, scale);
+        }
+    }
     for (TrailRenderer* t : m_trails)
-        t->Sample(Time::timeAsDouble());
+        t->Sample(Time::timeAsDouble(), m_corrections.DrawnPosition(t->transform()));
+    for (LeftParticles& left : m_leftParticles)
+        ParticleSystem::Advance(left.particles, std::max(0.0f, dt), {0, -9.81f * left.gravityModifier, 0},
+                                left.drag);
+    std::erase_if(m_leftParticles, [](const LeftParticles& left) { return left.particles.empty(); });
     m_stats = {};
     for (ParticleSystem* ps : m_particles)
         m_stats.particles += ps->particleCount();
-    RenderDevice& d = device();
+    for (const LeftParticles& left : m_leftParticles)
+        m_stats.particles += static_cast<int>(left.particles.size());
     if (!d.drawsPixels()) return;
     d.BeginFrame();
     m_frameOpen = true;
@@ -174,15 +248,28 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     const float aspect =
         static_cast<float>(std::max(1, drawableSize.x)) / static_cast<float>(std::max(1, drawableSize.y));
     view.view = camera.viewMatrix();
+    const glm::mat4* cameraMove = m_corrections.Find(ct);
+    if (cameraMove) view.view = view.view * glm::inverse(*cameraMove);
     view.projection = camera.projectionMatrix(aspect);
-    if (m_viewOffset != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
-        // A shift of the finished picture, in pixels (the simulated vibration shakes the view).
-        glm::vec2 ndc = 2.0f * m_viewOffset / glm::vec2(drawableSize);
+    const glm::vec2 shift = m_viewOffset + PunchOffset(drawableSize);
+    const float zoom = PunchZoom();
+    if (zoom != 1) view.projection = glm::scale(glm::mat4(1.0f), glm::vec3(zoom, zoom, 1)) * view.projection;
+    if (shift != glm::vec2(0.0f) && drawableSize.x > 0 && drawableSize.y > 0) {
+        // A shift of the finished picture, in pixels (the simulated vibration and the punches shake it).
+        glm::vec2 ndc = 2.0f * shift / glm::vec2(drawableSize);
         view.projection = glm::translate(glm::mat4(1.0f), glm::vec3(ndc, 0.0f)) * view.projection;
     }
     view.cameraPosition = ct->position();
     view.cameraRight = ct->right();
     view.cameraUp = ct->up();
+    glm::vec3 forward = ct->forward();
+    if (cameraMove) {
+        const glm::mat3 turn(*cameraMove);
+        view.cameraPosition = glm::vec3(*cameraMove * glm::vec4(view.cameraPosition, 1.0f));
+        view.cameraRight = turn * view.cameraRight;
+        view.cameraUp = turn * view.cameraUp;
+        forward = turn * forward;
+    }
     view.nearClip = camera.nearClipPlane();
     view.farClip = camera.farClipPlane();
     view.clear = camera.clearFlags();
@@ -190,7 +277,6 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     view.skyTop = camera.skyTop;
     view.skyHorizon = camera.skyHorizon;
     view.skyBottom = camera.skyBottom;
-    const glm::vec3 forward = ct->forward();
     const glm::vec3 eye = view.cameraPosition;
     auto depthOf = [&](const glm::vec3& p) { return glm::dot(p - eye, forward); };
 
@@ -216,7 +302,11 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
     for (const MeshRenderer* mr : m_meshes) {
         if (!mr->visible() || !mr->mesh() || !InMask(camera, mr)) continue;
         const Mesh& mesh = *mr->drawnMesh();
-        const glm::mat4& model = mr->transform()->localToWorldMatrix();
+        // Most objects are drawn where they stand: their matrix is used as it is, not copied.
+        glm::mat4 drawn;
+        const glm::mat4* move = m_corrections.Find(mr->transform());
+        const glm::mat4& model = move ? (drawn = *move * mr->transform()->localToWorldMatrix())
+                                      : mr->transform()->localToWorldMatrix();
         const glm::vec3 center = glm::vec3(model * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
@@ -244,10 +334,10 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         if (!sprite || !InMask(camera, sr)) continue;
         const glm::vec2 size = sprite->size() / sprite->pixelsPerUnit();
         const glm::vec2 shift = (glm::vec2(0.5f) - sprite->pivot()) * size;
-        glm::mat4 model =
-            sr->transform()->localToWorldMatrix() * glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0)) *
-            glm::scale(glm::mat4(1.0f),
-                       glm::vec3(size.x * (sr->flipX ? -1 : 1), size.y * (sr->flipY ? -1 : 1), 1));
+        glm::mat4 model = m_corrections.DrawnMatrix(sr->transform()) *
+                          glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(size.x * (sr->flipX ? -1 : 1),
+                                                                size.y * (sr->flipY ? -1 : 1), 1));
         const glm::vec3 center(model[3]);
         const float radius =
             0.71f * std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])));
@@ -285,7 +375,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
 
     for (const ParticleSystem* ps : m_particles) {
         if (ps->particles().empty() || !InMask(camera, ps)) continue;
-        const glm::mat4& toWorld = ps->transform()->localToWorldMatrix();
+        const glm::mat4 toWorld = m_corrections.DrawnMatrix(ps->transform());
         ParticleBatch batch;
         batch.texture = ps->texture ? ps->texture.get() : Texture::SoftDot().get();
         batch.additive = ps->additive();
@@ -301,11 +391,32 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         view.particleBatches.push_back(batch);
     }
 
+    for (const LeftParticles& left : m_leftParticles) {
+        if (left.layer < 0 || left.layer >= 32 || !((camera.cullingMask >> left.layer) & 1u)) continue;
+        ParticleBatch batch;
+        batch.texture = left.texture ? left.texture.get() : Texture::SoftDot().get();
+        batch.additive = left.additive;
+        batch.first = static_cast<uint32_t>(view.particles.size());
+        glm::vec3 centre(0.0f);
+        for (const ParticleSystem::Particle& p : left.particles) {
+            const float t = p.age / p.lifetime;
+            view.particles.push_back({glm::vec4(p.position, p.size * (1 + (left.endSize - 1) * t)),
+                                      ToVec(Lerp(left.startColor, left.endColor, t)),
+                                      glm::radians(p.rotation)});
+            centre += p.position;
+        }
+        batch.count = static_cast<uint32_t>(view.particles.size()) - batch.first;
+        centre /= static_cast<float>(std::max<size_t>(1, left.particles.size()));
+        blended.push_back({depthOf(centre), BlendedDraw::Kind::Particles,
+                           static_cast<uint32_t>(view.particleBatches.size())});
+        view.particleBatches.push_back(batch);
+    }
+
     const double now = Time::timeAsDouble();
     for (TrailRenderer* tr : m_trails) {
         if (!InMask(camera, tr)) continue;
         std::vector<TrailRenderer::Point> pts = tr->points();
-        if (tr->emitting) pts.push_back({tr->transform()->position(), now});
+        if (tr->emitting) pts.push_back({m_corrections.DrawnPosition(tr->transform()), now});
         if (pts.size() < 2) continue;
         RibbonBatch batch;
         batch.texture = tr->texture ? tr->texture.get() : nullptr;
@@ -345,7 +456,7 @@ void Renderer::BuildView(const Camera& camera, glm::ivec2 drawableSize, RenderVi
         float unitsPerPixel = 1;
         const DrawList2D* list = tm->Geometry(&unitsPerPixel);
         if (!list) continue;
-        const glm::mat4 model = tm->transform()->localToWorldMatrix() *
+        const glm::mat4 model = m_corrections.DrawnMatrix(tm->transform()) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(unitsPerPixel, unitsPerPixel, 1));
         blended.push_back({depthOf(glm::vec3(model[3])), BlendedDraw::Kind::Text,
                            static_cast<uint32_t>(view.texts.size())});

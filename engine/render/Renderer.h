@@ -10,9 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DrawCorrections.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderView.h"
+#include "engine/scene/DrawPoses.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -23,6 +26,7 @@ class MeshRenderer;
 class SpriteRenderer;
 class TextMesh;
 class ParticleSystem;
+class RenderFollow;
 class TrailRenderer;
 
 class Renderer final : public WorldSystem {
@@ -42,6 +46,19 @@ public:
     DrawList2D& overlay() { return m_overlay; }
     // Shifts the 3D picture by this many pixels (the simulated vibration's shake of the view).
     void SetViewOffset(glm::vec2 pixels) { m_viewOffset = pixels; }
+    // A short knock of the 3D picture for a hit the player should feel: it shakes by up to `shake` of
+    // the screen's height and zooms in by `zoom` (0.05: 5 %), both dying away over `seconds` of game
+    // time. A punch while another runs takes over if it is the stronger at that moment. The overlay
+    // and the screens stay still; nothing in the scene moves.
+    struct Punch {
+        float shake = 0.01f;
+        float zoom = 0.0f;
+        float seconds = 0.25f;
+    };
+    void PunchView(const Punch& punch);
+    // The shift (pixels) and zoom the punch gives a view of this size now.
+    glm::vec2 PunchOffset(glm::ivec2 drawableSize) const;
+    float PunchZoom() const;
     // Drawn after the overlay, over everything the game shows (the simulated phone's ad overlays).
     DrawList2D& topmost() { return m_topmost; }
 
@@ -54,6 +71,16 @@ public:
     // off, every object is its own draw call.
     void SetInstancing(bool on) { m_instancing = on; }
     bool instancing() const { return m_instancing; }
+
+    // Moving rigid bodies, what is under them and what follows them (RenderFollow) are drawn between
+    // the bodies' last two physics steps, by the share of the next step the frame clock has reached
+    // (on by default); off, everything is drawn where it stands. Only the picture changes.
+    void SetInterpolation(bool on) { m_interpolation = on; }
+    bool interpolation() const { return m_interpolation; }
+    // Works out where things are drawn this frame, as above. Render does it before it draws pixels;
+    // a test that builds views by itself calls it first.
+    void CollectDrawCorrections();
+    const DrawCorrections& drawCorrections() const { return m_corrections; }
 
     // Cameras in draw order (lowest depth first); the first is the main camera.
     std::vector<Camera*> cameras() const;
@@ -88,6 +115,11 @@ public:
     void Remove(ParticleSystem* c) { RemoveFrom(m_particles, c); }
     void Add(TrailRenderer* c) { AddTo(m_trails, c); }
     void Remove(TrailRenderer* c) { RemoveFrom(m_trails, c); }
+    // The live particles of an effect whose object is going, drawn on until they die (see
+    // ParticleSystem::outliveObject).
+    void KeepParticles(const ParticleSystem& effect);
+    void Add(RenderFollow* c) { AddTo(m_follows, c); }
+    void Remove(RenderFollow* c) { RemoveFrom(m_follows, c); }
 
     void Render() override;
     void EndFrame() override;
@@ -105,6 +137,17 @@ private:
     }
     void GuiPass(const std::function<void()>& drawAll);
 
+    // Particles of a destroyed effect, with what they need to move and be drawn.
+    struct LeftParticles {
+        std::vector<ParticleSystem::Particle> particles;
+        Color startColor, endColor;
+        float endSize = 1;
+        float gravityModifier = 0;
+        float drag = 0;
+        std::shared_ptr<Texture> texture;
+        bool additive = false;
+        int layer = 0;
+    };
     struct Line {
         WorldVertex a, b;
         double expires;
@@ -122,13 +165,20 @@ private:
     std::vector<TextMesh*> m_texts;
     std::vector<ParticleSystem*> m_particles;
     std::vector<TrailRenderer*> m_trails;
+    std::vector<RenderFollow*> m_follows;
+    std::vector<LeftParticles> m_leftParticles;
     std::vector<Line> m_lines;
     DrawList2D m_overlay;
     DrawList2D m_topmost;
     glm::vec2 m_viewOffset{0.0f};
+    Punch m_punch{0, 0, 0};
+    double m_punchStart = 0;
     RenderView m_view;
     Stats m_stats;
     bool m_instancing = true;
+    bool m_interpolation = true;
+    DrawPoses m_drawPoses;
+    DrawCorrections m_corrections;
     bool m_frameOpen = false;
 };
 

@@ -32,7 +32,10 @@ void TrailRenderer::Clear() {
 }
 
 void TrailRenderer::Sample(double now) {
-    const glm::vec3 here = transform()->position();
+    Sample(now, transform()->position());
+}
+
+void TrailRenderer::Sample(double now, const glm::vec3& here) {
     if (m_fresh) {
         m_points.clear();
         m_fresh = false;

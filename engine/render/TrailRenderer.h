@@ -39,8 +39,10 @@ public:
     glm::vec3 GetPosition(int index) const { return m_points.at(static_cast<size_t>(index)).position; }
     const std::vector<Point>& points() const { return m_points; }
 
-    // Engine side: records the object's position and drops old points (every frame).
+    // Engine side: records the object's position (or `here`, where the renderer draws it) and drops
+    // old points (every frame).
     void Sample(double now);
+    void Sample(double now, const glm::vec3& here);
     bool additive() const { return blend == "Additive"; }
 
     void OnEnable() override;

@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Time.h"
+#include "engine/scene/DrawPoses.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Template.h"
 
@@ -619,6 +620,17 @@ void World::FinishFrame() {
 
 void World::ValidateEveryFrame(BrokenWorldHandler onBroken) {
     FrameCheck() = std::move(onBroken);
+}
+
+float World::fixedStepFraction() const {
+    return static_cast<float>(static_cast<double>(m_fixedAccumulator) / static_cast<double>(kFixedStepTicks));
+}
+
+void World::CollectDrawPoses(DrawPoses& poses) const {
+    poses.Clear();
+    const float fraction = fixedStepFraction();
+    for (const auto& system : m_systems)
+        system->CollectDrawPoses(poses, fraction);
 }
 
 void World::SetApplicationPaused(bool paused) {

@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class DrawPoses;
 class Template;
 class World;
 
@@ -45,6 +46,9 @@ public:
     virtual void BeforeUpdate() {}
     virtual void Animate(float /*dt*/) {}
     virtual void Render() {}
+    // Asked by the renderer as it draws a frame: where this system wants objects drawn other than
+    // where they stand (see DrawPoses). `stepFraction` is World::fixedStepFraction.
+    virtual void CollectDrawPoses(DrawPoses& /*poses*/, float /*stepFraction*/) const {}
     // Runs at the end of the frame, after deferred destruction.
     virtual void EndFrame() {}
     // The application was paused or resumed (after the behaviours' hooks).
@@ -182,6 +186,10 @@ public:
     // the check walks every object.
     using BrokenWorldHandler = std::function<void(const World&, const std::vector<std::string>& problems)>;
     static void ValidateEveryFrame(BrokenWorldHandler onBroken);
+    // How far the frame clock has run into the next fixed step, as a share of a step in [0, 1).
+    float fixedStepFraction() const;
+    // Every system's draw poses for this frame, into `poses` (emptied first).
+    void CollectDrawPoses(DrawPoses& poses) const;
 
 private:
     friend class GameObject;

@@ -4,6 +4,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/World.h"
 #include "game/core/GameData.h"
+#include "game/services/ImpactPunch.h"
 
 namespace peckish {
 
@@ -14,6 +15,7 @@ void Crate::Awake() {
 }
 
 void Crate::OnBeakHit() {
+    ImpactPunch::Crate(*world());
     engine::GameObject* frag = FragBase.get();
     engine::GameObject* whole = WholeBase.get();
     if (frag) frag->SetActive(true);

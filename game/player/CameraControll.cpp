@@ -7,6 +7,7 @@
 #include "engine/io/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderFollow.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Transform.h"
 #include "game/core/GameData.h"
@@ -74,6 +75,11 @@ void CameraControll::SetFieldOfView(float fov) {
     if (engine::Camera* camera = controllCamera.get()) camera->SetFieldOfView(fov);
 }
 
+void CameraControll::DrawWith(engine::GameObject* target) {
+    if (auto* follow = GetComponent<engine::RenderFollow>())
+        follow->SetTarget(target ? target->transform() : nullptr);
+}
+
 void CameraControll::StartFollow(engine::GameObject* target) {
     if (currentState == CamState::Follow || currentState == CamState::GoToChest) return;
     if (!target) return;
@@ -87,14 +93,17 @@ void CameraControll::StartFollow(engine::GameObject* target) {
     StartYDis = c.y - t.y;
     StartXDis = c.x - t.x;
     lastTargetY = t.y;
+    DrawWith(target);
 }
 
 void CameraControll::StopFollow() {
     currentState = CamState::Stay;
+    DrawWith(nullptr);
 }
 
 void CameraControll::Win() {
     currentState = CamState::Stay;
+    DrawWith(nullptr);
     engine::Tweens::MoveY(transform(), transform()->position().y + kWinRise, 1.0f);
 }
 
@@ -103,6 +112,7 @@ void CameraControll::Restart() {
     // A win's rise may still be running: it would carry the camera off its start pose.
     engine::Tweens::Kill(transform());
     currentState = CamState::Stay;
+    DrawWith(nullptr);
     transform()->SetPosition(StartPos);
     transform()->SetLocalRotation(StartRot);
     SetFieldOfView(kRestFov);
@@ -110,6 +120,7 @@ void CameraControll::Restart() {
 
 void CameraControll::GotoChest() {
     currentState = CamState::GoToChest;
+    DrawWith(nullptr);
     StartGoToChestPos = transform()->position();
     StartGoToChestRot = transform()->localRotation();
     FinalRot = engine::EulerToQuat({0, kSwingYaw, 0});

@@ -81,6 +81,9 @@ public:
 
 private:
     void RecordStartPose();
+    // While following, the camera's picture moves with the target's between physics steps (a
+    // RenderFollow on the camera's object); null stops that.
+    void DrawWith(engine::GameObject* target);
     void SetFieldOfView(float fov);
     void ChestSwingStep();
 

@@ -35,6 +35,7 @@
 #include "game/level/LevelMaker.h"
 #include "game/player/CameraControll.h"
 #include "game/progress/PlayerData.h"
+#include "game/services/ImpactPunch.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
@@ -465,6 +466,7 @@ void PlayerControll::HitOnWood(const engine::RaycastHit& hit) {
         ++currentPerfectCombo;
         points = data->PerfectScore * currentPerfectCombo;
         Post(MessageID::GAME_GRADE, {Boxed::Int(2), Boxed::Int(currentPerfectCombo)});
+        ImpactPunch::Perfect(*world(), currentPerfectCombo);
     } else {
         currentPerfectCombo = 0;
         if (v < data->GreatSpeed) {
@@ -682,6 +684,7 @@ void PlayerControll::OnGameFail() {
     Post(MessageID::GAME_BEST_SCORE, {Boxed::Int(best)});
     SetState(BallState::BallState_Dead);
     showScore = currentScore;
+    ImpactPunch::Death(*world());
     if (MyGameManager* gm = GameManager()) gm->OnLevelFailed();
 }
 

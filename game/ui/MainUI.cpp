@@ -113,7 +113,7 @@ std::optional<std::vector<uint32_t>> MainUI::NotificationRegister() {
         MessageID::GAME_LEVEL_FAILED,  MessageID::GAME_BEST_SCORE,
         MessageID::GAME_SCORE,         MessageID::GAME_GRADE,
         MessageID::GAME_GET_SCORE,     MessageID::GAME_LEVEL_GOT_ENDING,
-        MessageID::GAME_GET_FREE_COIN,
+        MessageID::GAME_GET_FREE_COIN, MessageID::GAME_NEW_RECORD,
     };
 }
 
@@ -148,6 +148,9 @@ void MainUI::NotificationHandle(uint32_t msgID, const Payload& content) {
                 if (ScreenHooks::PlayerState() == BallState::BallState_ShowBonusCoin)
                     hints.OnPayout(content[0].AsInt());
             }
+            break;
+        case MessageID::GAME_NEW_RECORD:
+            ShowNewRecord();
             break;
         case MessageID::GAME_TOUCH_MOVE:
             if (content.size() >= 3)
@@ -212,6 +215,10 @@ void MainUI::ShowGradeText(int grade, int combo) {
         SetText(GradeText, std::string());
     }
     Trigger(GradeTextAnim, "pop");
+}
+
+void MainUI::ShowNewRecord() {
+    Trigger(NewRecordAnim, "pop");
 }
 
 void MainUI::OnBallGotEnd() {

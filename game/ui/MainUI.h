@@ -2,9 +2,9 @@
 // The HUD, up while the game is played: the level numbers and the climb's progress, the current and
 // best score, the grade flash ("Great", "Perfect" and the combo) and the points of each hit, the coin
 // balance, the buttons to the skin shop and the settings (shown only until the climb begins), the
-// notice of a crumbling level, the help hint, the finger indicator and a debug panel that jumps to a
-// level or swaps the background. It follows the game through bus messages, and while it shows it
-// steps the newcomer's hints (HudHints) every frame.
+// notice of a crumbling level, the help hint, the finger indicator, the pop of a new best score and a
+// debug panel that jumps to a level or swaps the background. It follows the game through bus messages,
+// and while it shows it steps the newcomer's hints (HudHints) every frame.
 
 #include <cstdint>
 #include <string>
@@ -45,6 +45,8 @@ public:
     void OnBallGotEnd();
     void UpdateCoin(int getNum);
     void UpdateFinger(int isshow, float x, float y);
+    // The run's score has just passed the best: the score swells and "New best!" pops under it.
+    void ShowNewRecord();
 
     // ---- Buttons ----
     void OnBtnStore();

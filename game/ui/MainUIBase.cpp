@@ -35,6 +35,7 @@ void MainUIBase::OnInitialize(engine::Transform* uiRoot) {
     bind(peckHint, "PeckHint");
     bind(openHint, "OpenHint");
     bind(payoutText, "Payout");
+    bind(NewRecordAnim, "CurrentScore");
 }
 
 }  // namespace peckish

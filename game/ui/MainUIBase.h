@@ -49,6 +49,7 @@ protected:
     engine::Ref<engine::Text> peckHint;                // "PeckHint", above the bird in flight
     engine::Ref<engine::Text> openHint;                // "OpenHint", over the waiting chest
     engine::Ref<engine::Text> payoutText;              // "Payout", the chest's "+N" beside the purse
+    engine::Ref<engine::Animator> NewRecordAnim;       // "CurrentScore": the pop of a new best score
     // Declared with the screen, never bound.
     engine::Ref<engine::GameObject> Gobj_Home;
     engine::Ref<engine::UIImage> Img_Gallery;

@@ -44,10 +44,11 @@ protected:
             world.Tick(dt, clock);
         }
     }
+    // The fragments of a broken block (its dust and splinters are effects, not fragments).
     static std::vector<engine::Rigidbody*> Fragments(const engine::GameObject* group) {
         std::vector<engine::Rigidbody*> out;
         for (engine::Transform* t : group->transform()->children())
-            out.push_back(t->gameObject()->GetComponent<engine::Rigidbody>());
+            if (auto* body = t->gameObject()->GetComponent<engine::Rigidbody>()) out.push_back(body);
         return out;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/level/CoinControll.h"
+#include "game/level/TreasureChest.h"
 #include "tests/game/PlayerTestSupport.h"
 
 namespace peckish {
@@ -157,15 +158,25 @@ TEST_F(PlayerFinishTest, TheEndPointThrowsTheBirdOnThePlatformTheCameraSwingsAnd
     EXPECT_NEAR(glm::distance(camera->transform()->position(), expected), 0, 1e-3);
     EXPECT_NEAR(Fov(), 30, 1);
     ClearTrace();
-    // Without a touch the chest pays after three seconds.
+    // Without a touch the chest pays after three seconds; its lid springs open as it does.
+    TreasureChest* chest = world.FindObjectOfType<TreasureChest>();
+    ASSERT_TRUE(chest);
+    engine::Transform* lid = chest->transform()->Find("Lid");
+    engine::GameObject* treasure = chest->transform()->Find("Treasure")->gameObject();
     Frames(179);
     EXPECT_EQ(State(), BallState::BallState_GetBonus);
+    EXPECT_FALSE(treasure->activeSelf());
+    auto lidUp = [&] { return (lid->localRotation() * glm::vec3(0, 1, 0)).y; };
+    EXPECT_NEAR(lidUp(), 1, 1e-4f);
     Frames(2);
     EXPECT_EQ(State(), BallState::BallState_ShowBonusCoin);
     EXPECT_TRUE(player->BallAnim->GetBool("bonus"));
     EXPECT_EQ(PlayerData::Instance()->GetCoin(), coins + 1);
     EXPECT_EQ(Posted(MessageID::GAME_GET_FREE_COIN), (std::vector<std::vector<double>>{{1}}));
     Frames(15);
+    EXPECT_TRUE(chest->opened());
+    EXPECT_TRUE(treasure->activeSelf());
+    EXPECT_LT(lidUp(), 0.5f);  // turned up and back past 60 degrees
     int chestCoins = 0;
     for (engine::GameObject* root : world.roots())
         chestCoins += root->GetComponent<CoinControll>() != nullptr;

@@ -134,6 +134,21 @@ TEST_F(UIMainUITest, ScoresCountUpAndHitsPopTheirPoints) {
     EXPECT_LT(Widget("MainUI/GetScore")->GetComponent<engine::Text>()->color.a, 0.05f);
 }
 
+TEST_F(UIMainUITest, ANewBestScorePopsTheScoreAndShowsNewBestForAWhile) {
+    engine::Text* banner = Widget("MainUI/CurrentScore/NewBest")->GetComponent<engine::Text>();
+    engine::Transform* score = Widget("MainUI/CurrentScore")->transform();
+    RunFor(0.2);
+    EXPECT_LT(banner->color.a, 0.05f);
+    Post(M::GAME_NEW_RECORD);
+    RunFor(0.1);
+    EXPECT_GT(score->localScale().x, 1.1f);
+    EXPECT_GT(banner->color.a, 0.9f);
+    EXPECT_EQ(banner->text, "New best!");
+    RunFor(2.0);
+    EXPECT_LT(banner->color.a, 0.05f);
+    EXPECT_FLOAT_EQ(score->localScale().x, 1.0f);
+}
+
 TEST_F(UIMainUITest, GradesShowTheirWordColourAndCombo) {
     const MainUI* hud = static_cast<MainUI*>(UIManager::Instance().GetGameUI(MainUI::NAME));
     const engine::Color great{69 / 255.0f, 231 / 255.0f, 32 / 255.0f, 1};
@@ -196,8 +211,8 @@ TEST_F(UIMainUITest, MessagesNothingPostsAndShortPayloadsChangeNothing) {
         return s;
     };
     const std::vector<std::string> before = snapshot();
-    for (uint32_t id : {M::GAME_STATE_CHANGED, M::GAME_LEVEL_PASSED, M::GAME_LEVEL_FAILED, M::GAME_NEW_RECORD,
-                        M::GAME_TOUCH_MOVE, M::GAME_COIN})
+    for (uint32_t id : {M::GAME_STATE_CHANGED, M::GAME_LEVEL_PASSED, M::GAME_LEVEL_FAILED, M::GAME_TOUCH_MOVE,
+                        M::GAME_COIN})
         Post(id, {Boxed::Int(1), Boxed::Float(100), Boxed::Float(100)});
     for (uint32_t id : {M::GAME_PROGRESS, M::GAME_LEVEL_START, M::GAME_BEST_SCORE, M::GAME_SCORE,
                         M::GAME_GET_SCORE, M::GAME_GET_FREE_COIN})

@@ -52,10 +52,20 @@ TEST(MeshTest, PrimitivesFillTheUnitCube) {
         {PrimitiveType::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
-        const Mesh& m = *Mesh::Primitive(c.type);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(m.boundsMin[k], c.min[k], 1e-3f) << Mesh::PrimitiveName(c.type) << " axis " << k;
-            EXPECT_NEAR(m.boundsMax[k], c.max[k], 1e-3f) << Mesh::PrimitiveName(c.type) << " axis " << k;
+        // The coarse ones fill it too, round ones with half (a lathe) to a quarter of the vertices.
+        for (bool coarse : {false, true}) {
+            const Mesh& m = *Mesh::Primitive(c.type, coarse);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(m.boundsMin[k], c.min[k], 1e-3f) << Mesh::PrimitiveName(c.type) << " axis " << k;
+                EXPECT_NEAR(m.boundsMax[k], c.max[k], 1e-3f) << Mesh::PrimitiveName(c.type) << " axis " << k;
+            }
+        }
+        const size_t fine = Mesh::Primitive(c.type)->positions.size();
+        const size_t coarse = Mesh::Primitive(c.type, true)->positions.size();
+        if (c.type == PrimitiveType::Box || c.type == PrimitiveType::Quad) {
+            EXPECT_EQ(Mesh::Primitive(c.type, true), Mesh::Primitive(c.type));
+        } else {
+            EXPECT_LT(coarse * 5, fine * 3) << Mesh::PrimitiveName(c.type);
         }
     }
     // The quad faces a camera looking along +z.

@@ -8,6 +8,7 @@
 #include "engine/io/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
@@ -214,3 +215,25 @@ TEST_F(ParticleSystemTest, BadSettingsFromContentAreRepaired) {
 }
 
 }  // namespace
+
+TEST_F(ParticleSystemTest, WorldParticlesThatOutliveTheirObjectFadeOutAfterIt) {
+    engine::Renderer& renderer = world.GetSystem<engine::Renderer>();
+    ParticleSystem* ring = Make("Ring");
+    ParticleSystem* coin = Make("Coin");
+    for (ParticleSystem* ps : {ring, coin}) {
+        ps->simulationSpace = "World";
+        ps->bursts = {{0, 10, 1, 0}};
+        ps->startLifetime = {0.5f, 0.5f};
+        ps->Play();
+    }
+    ring->outliveObject = true;
+    Frames(1);
+    ASSERT_EQ(renderer.stats().particles, 20);
+    world.Destroy(ring->gameObject());
+    world.Destroy(coin->gameObject());
+    Frames(2);
+    // Only the ring's burst flies on, until its particles' time is up.
+    EXPECT_EQ(renderer.stats().particles, 10);
+    Frames(25);
+    EXPECT_EQ(renderer.stats().particles, 0);
+}

@@ -169,3 +169,21 @@ TEST_F(RendererTest, DebugLinesLastTheirDurationAndTheOverlayOneFrame) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, APunchKnocksTheViewForItsTimeAndOnlyAStrongerOneTakesOver) {
+    Cube({0, 0, 0});
+    const glm::mat4 still = View().projection;
+    renderer().PunchView({0.02f, 0.1f, 0.3f});
+    world.Tick(0.05, 0);
+    const engine::RenderView knocked = View();
+    EXPECT_NE(knocked.projection, still);
+    EXPECT_GT(renderer().PunchZoom(), 1.0f);
+    EXPECT_NE(renderer().PunchOffset({540, 960}), glm::vec2(0.0f));
+    // The scene itself is where it was: only the picture moved.
+    EXPECT_EQ(knocked.view, View().view);
+    // A lighter knock while this one is strong does not cut it short.
+    renderer().PunchView({0.001f, 0.0f, 2.0f});
+    world.Tick(0.3, 0);
+    EXPECT_EQ(View().projection, still);
+    EXPECT_EQ(renderer().PunchZoom(), 1.0f);
+}

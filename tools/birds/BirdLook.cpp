@@ -243,6 +243,7 @@ constexpr std::array kLooks = {
                         .trailEnd = "#C89A5A"},
              .beak = BeakShape::Hooked,
              .face = FaceMark::Brow,
+             .wings = WingShape::Broad,
              .cap = CapPatch::Hood},
     BirdLook{.prefab = "BirdPhoenix",
              .colors = {.body = "#E8401C",

@@ -74,7 +74,11 @@ enum class LegShape {
     Feet,   // only webbed feet under the body
 };
 
-enum class WingShape { Folded, Flippers };
+enum class WingShape {
+    Folded,    // tucked along the flanks
+    Flippers,  // flat paddles (penguin)
+    Broad,     // a raptor's: held a little open, the flight feathers spread at the tips (eagle)
+};
 
 // A crown or hood in the cap colour.
 enum class CapPatch { None, Crown, Hood };

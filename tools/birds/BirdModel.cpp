@@ -1,16 +1,22 @@
 #include "tools/birds/BirdModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <string_view>
+
+#include "engine/scene/Transform.h"
 
 namespace peckish::birds {
 
 namespace {
 
-constexpr float kRadius = 0.5f;   // the body's radius
+constexpr float kRadius = 0.62f;  // the body's radius
 constexpr float kBeakTip = 2.0f;  // where the beak's tip ends, on the wall
-constexpr float kBeakRoot = 0.34f;
+constexpr float kBeakRoot = 0.42f;
+constexpr float kOutline = 0.035f;  // width of the dark edge round the outer parts
+constexpr const char* kInk = "#2A2430";
+constexpr float kSmallPart = 0.4f;  // parts smaller than this across every way are drawn coarse
 
 float Degrees(float radians) {
     return radians * 180.0f / glm::pi<float>();
@@ -26,9 +32,12 @@ public:
     // A point at `out` above the body's surface in direction `n`.
     glm::vec3 On(glm::vec3 n, float out = 0) const { return m_shape * (glm::normalize(n) * (kRadius + out)); }
 
+    // Parts added while this is set get an outline.
+    bool outline = false;
+
     void Add(std::string name, std::string_view mesh, const char* color, glm::vec3 position, glm::vec3 scale,
              glm::vec3 rotation = glm::vec3(0.0f), bool lit = true) {
-        m_out.push_back({std::move(name), std::string(mesh), color, position, rotation, scale, lit});
+        m_out.push_back({std::move(name), std::string(mesh), color, position, rotation, scale, lit, outline});
     }
 
     // A patch of colour on the body: a sphere almost the body's size, pushed `bump` out in direction
@@ -73,16 +82,21 @@ const char* Side(float s, const char* left, const char* right) {
 void Body(PartList& p, const BirdLook& look) {
     const BirdPalette& c = look.colors;
     const bool upright = look.body == BodyShape::Upright;
+    p.outline = true;
     p.Add("Body", "Sphere", c.body, glm::vec3(0.0f), p.shape() * (2 * kRadius));
+    p.outline = false;
     if (std::string_view(c.belly) != c.body)
-        p.Patch("Belly", c.belly, upright ? glm::vec3(0, -0.3f, 1) : glm::vec3(0, -0.75f, 0.65f),
-                upright ? 70.0f : 62.0f);
+        // Round bodies wear it low and wide, so that the camera behind sees its edge under the back.
+        p.Patch("Belly", c.belly, upright ? glm::vec3(0, -0.3f, 1) : glm::vec3(0, -0.85f, 0.5f),
+                upright ? 70.0f : 92.0f);
     if (look.cap == CapPatch::Crown) p.Patch("Cap", c.cap, {0, 1, 0.2f}, 46);
     if (look.cap == CapPatch::Hood) p.Patch("Hood", c.cap, {0, 0.75f, 0.55f}, 64);
 }
 
+// Plain eyes sit high on the sides, on the body's outline as the game camera sees it from behind and
+// above, so that they bulge out of it; big eyes look ahead out of a face.
 glm::vec3 EyeDirection(const BirdLook& look, float s) {
-    return look.bigEyes ? glm::vec3(s * 0.6f, 0.36f, 0.72f) : glm::vec3(s * 0.82f, 0.4f, 0.42f);
+    return look.bigEyes ? glm::vec3(s * 0.62f, 0.4f, 0.68f) : glm::vec3(s * 0.84f, 0.46f, 0.2f);
 }
 
 void Face(PartList& p, const BirdLook& look) {
@@ -110,38 +124,61 @@ void Face(PartList& p, const BirdLook& look) {
                 break;
         }
         if (look.bigEyes) {
-            p.Add(Side(s, "EyeL", "EyeR"), "Sphere", "#FFFFFF", p.On(eye, -0.06f), glm::vec3(0.3f));
-            p.Add(Side(s, "IrisL", "IrisR"), "Sphere", c.eye, p.On(eye, 0.0f), glm::vec3(0.22f));
-            p.Add(Side(s, "PupilL", "PupilR"), "Sphere", "#101012", p.On(eye, 0.07f), glm::vec3(0.11f));
+            p.outline = true;
+            p.Add(Side(s, "EyeL", "EyeR"), "Sphere", "#FFFFFF", p.On(eye, -0.07f), glm::vec3(0.38f));
+            p.outline = false;
+            p.Add(Side(s, "IrisL", "IrisR"), "Sphere", c.eye, p.On(eye, 0.02f), glm::vec3(0.27f));
+            p.Add(Side(s, "PupilL", "PupilR"), "Sphere", "#101012", p.On(eye, 0.1f), glm::vec3(0.13f));
         } else {
-            p.Add(Side(s, "EyeL", "EyeR"), "Sphere", "#FFFFFF", p.On(eye, -0.04f), glm::vec3(0.2f));
-            p.Add(Side(s, "PupilL", "PupilR"), "Sphere", c.eye, p.On(eye, 0.03f), glm::vec3(0.11f));
+            // The pupil looks out to the side and a little back: a bird seen from behind still shows it.
+            const glm::vec3 centre = p.On(eye, -0.05f);
+            const glm::vec3 gaze = glm::normalize(glm::vec3(s * 0.8f, 0.3f, -0.35f));
+            p.outline = true;
+            p.Add(Side(s, "EyeL", "EyeR"), "Sphere", "#FFFFFF", centre, glm::vec3(0.34f));
+            p.outline = false;
+            p.Add(Side(s, "PupilL", "PupilR"), "Sphere", c.eye, centre + gaze * 0.1f, glm::vec3(0.19f));
         }
     }
 }
 
 void Wings(PartList& p, const BirdLook& look) {
     const BirdPalette& c = look.colors;
+    p.outline = true;
     for (float s : {-1.0f, 1.0f}) {
         if (look.wings == WingShape::Flippers) {
-            // Flat paddles hanging down the sides.
-            const glm::vec3 root = p.On({s, 0.25f, 0}, -0.04f);
+            // Flat paddles hanging down the sides, held a little away from the body.
+            const glm::vec3 root = p.On({s, 0.2f, 0}, -0.05f);
             p.Span(Side(s, "WingL", "WingR"), "Sphere", c.wing, root,
-                   root + glm::vec3(s * 0.2f, -0.72f, -0.04f), 0.3f, 0.09f, {s, 0, 0});
+                   root + glm::vec3(s * 0.3f, -0.78f, -0.06f), 0.34f, 0.1f, {s, 0, 0});
             continue;
         }
-        // Folded over the flanks and the sides of the back, the tips crossing behind towards the tail,
-        // which is what the camera behind the bird sees of them.
-        const glm::vec3 front = p.On({s * 0.95f, 0.3f, 0.15f}, -0.1f);
-        const glm::vec3 back = p.On({s * 0.55f, -0.3f, -0.8f}, 0.08f);
-        const glm::vec3 outward{s, 0.1f, -0.45f};
-        p.Span(Side(s, "WingL", "WingR"), "Sphere", c.wing, front, back, 0.5f, 0.18f, outward);
+        if (look.wings == WingShape::Broad) {
+            // Half open, reaching out past the body's sides, three flight feathers fanned at the end.
+            const glm::vec3 shoulder = p.On({s * 0.95f, 0.3f, 0.1f}, -0.08f);
+            const glm::vec3 wrist = p.On({s * 0.9f, -0.1f, -0.45f}, 0.34f);
+            const glm::vec3 outward{s, 0.2f, -0.6f};
+            p.Span(Side(s, "WingL", "WingR"), "Sphere", c.wing, shoulder, wrist, 0.62f, 0.2f, outward);
+            const float fan[3] = {-0.35f, -0.75f, -1.15f};
+            for (int i = 0; i < 3; ++i) {
+                const glm::vec3 dir = glm::normalize(glm::vec3(s * 0.7f, fan[i], -0.35f));
+                p.Span(std::string(Side(s, "PrimaryL", "PrimaryR")) + std::to_string(i + 1), "Cone",
+                       c.wingTip, wrist - dir * 0.05f, wrist + dir * 0.42f, 0.16f, 0.07f, outward);
+            }
+            continue;
+        }
+        // Folded over the flanks, their tips lifted off the lower back and out past the body's outline
+        // towards the tail: what the camera behind the bird sees of a bird's wings.
+        const glm::vec3 front = p.On({s * 0.95f, 0.28f, 0.12f}, -0.08f);
+        const glm::vec3 back = p.On({s * 0.72f, -0.32f, -0.62f}, 0.16f);
+        const glm::vec3 outward{s, 0.1f, -0.5f};
+        p.Span(Side(s, "WingL", "WingR"), "Sphere", c.wing, front, back, 0.56f, 0.2f, outward);
         if (std::string_view(c.wingTip) != c.wing) {
             p.Span(Side(s, "WingTipL", "WingTipR"), "Sphere", c.wingTip,
-                   p.On({s * 0.75f, -0.2f, -0.55f}, 0.04f), back + glm::vec3(-s * 0.06f, -0.1f, -0.14f), 0.3f,
-                   0.14f, outward);
+                   p.On({s * 0.8f, -0.22f, -0.5f}, 0.1f), back + glm::vec3(s * 0.02f, -0.1f, -0.12f), 0.3f,
+                   0.15f, outward);
         }
     }
+    p.outline = false;
 }
 
 void Crest(PartList& p, const BirdLook& look) {
@@ -150,11 +187,11 @@ void Crest(PartList& p, const BirdLook& look) {
         case CrestShape::None:
             break;
         case CrestShape::Tuft: {
-            const float lean[3] = {-0.3f, 0, 0.3f}, length[3] = {0.26f, 0.36f, 0.26f};
+            const float lean[3] = {-0.3f, 0, 0.3f}, length[3] = {0.36f, 0.5f, 0.36f};
             for (int i = 0; i < 3; ++i) {
                 const glm::vec3 root = p.On({lean[i] * 0.4f, 1, 0.15f}, -0.06f);
                 p.Span("Crest" + std::to_string(i + 1), "Cone", c.crest, root,
-                       root + length[i] * glm::normalize(glm::vec3(lean[i], 1, -0.55f)), 0.13f, 0.07f,
+                       root + length[i] * glm::normalize(glm::vec3(lean[i], 1, -0.55f)), 0.18f, 0.1f,
                        {0, 0, 1});
             }
             break;
@@ -163,8 +200,7 @@ void Crest(PartList& p, const BirdLook& look) {
             for (float s : {-1.0f, 1.0f}) {
                 const glm::vec3 root = p.On({s * 0.5f, 1, 0.25f}, -0.08f);
                 p.Span(Side(s, "EarTuftL", "EarTuftR"), "Cone", c.crest, root,
-                       root + 0.34f * glm::normalize(glm::vec3(s * 0.55f, 1, -0.1f)), 0.18f, 0.07f,
-                       {0, 0, 1});
+                       root + 0.46f * glm::normalize(glm::vec3(s * 0.55f, 1, -0.1f)), 0.26f, 0.1f, {0, 0, 1});
             }
             break;
         case CrestShape::Crown: {
@@ -213,7 +249,8 @@ void Tail(PartList& p, const BirdLook& look) {
     const glm::vec3 root = p.On({0, -0.45f, -1}, -0.12f);
     switch (look.tail) {
         case TailShape::Short:
-            Feathers(p, root, {-0.55f, 0, 0.55f}, -0.2f, 0.62f, 0.3f, c.tail, c.tailTip);
+            // Fanned and tipped down, so that it shows below the body from behind and above.
+            Feathers(p, root, {-0.6f, 0, 0.6f}, -0.45f, 0.72f, 0.34f, c.tail, c.tailTip);
             break;
         case TailShape::Stub:
             p.Span("Tail1", "Sphere", c.tail, p.On({0, -0.6f, -1}, -0.1f), p.On({0, -0.5f, -1}, 0.3f), 0.3f,
@@ -377,11 +414,42 @@ BirdModel BirdModel::Build(const BirdLook& look) {
     Body(body, look);
     Face(body, look);
     Wings(body, look);
+    body.outline = true;
     Crest(body, look);
     Tail(body, look);
+    body.outline = false;
     Legs(body, look);
     PartList beak(model.beak, glm::vec3(1.0f));
+    beak.outline = true;
     Beak(beak, look);
+    for (std::vector<ModelPart>* list : {&model.body, &model.beak}) {
+        const size_t parts = list->size();
+        for (size_t i = 0; i < parts; ++i) {
+            const ModelPart& part = (*list)[i];
+            if (!part.outlined) continue;
+            ModelPart line = part;
+            line.name += "Line";
+            line.color = kInk;
+            line.lit = false;
+            line.outlined = false;
+            line.shadow = false;
+            line.coarse = true;
+            // Mirrored along its own x: drawn inside out, only the part's rim beyond the part shows.
+            line.scale = glm::vec3(-(part.scale.x + 2 * kOutline), part.scale.y + 2 * kOutline,
+                                   part.scale.z + 2 * kOutline);
+            // The beak's outline ends where its tip does, on the wall, and grows at the root instead.
+            if (list == &model.beak)
+                line.position -= engine::EulerToQuat(part.rotation) * glm::vec3(0, kOutline, 0);
+            list->push_back(std::move(line));
+        }
+    }
+    // Small parts show no facets at a phone's size: their primitives can be the coarse ones.
+    for (std::vector<ModelPart>* list : {&model.body, &model.beak}) {
+        for (ModelPart& part : *list) {
+            const glm::vec3 size = glm::abs(part.scale);
+            if (std::max({size.x, size.y, size.z}) < kSmallPart) part.coarse = true;
+        }
+    }
     return model;
 }
 
@@ -417,6 +485,8 @@ nlohmann::ordered_json BirdModel::PartJson(const ModelPart& part, const nlohmann
     j["scale"] = round(part.scale);
     nlohmann::ordered_json renderer = {{"type", "MeshRenderer"}, {"mesh", part.mesh}, {"color", part.color}};
     if (!part.lit) renderer["lit"] = false;
+    if (!part.shadow) renderer["castShadows"] = false;
+    if (part.coarse) renderer["coarse"] = true;
     j["components"] = nlohmann::ordered_json::array({renderer});
     return j;
 }

@@ -6,11 +6,15 @@
 
 namespace peckish::levels {
 
-double Round(float v) { return DumpRound(v); }
+double Round(float v) {
+    return DumpRound(v);
+}
 
 namespace {
 
-std::string Inline(const Json& j) { return InlineJson(j); }
+std::string Inline(const Json& j) {
+    return InlineJson(j);
+}
 
 void Write(const Json& j, int indent, std::string& out) {
     std::string flat = Inline(j);
@@ -137,6 +141,14 @@ Json Unlit(const std::string& primitive, const std::string& color) {
             {"color", color},
             {"lit", false},
             {"castShadows", false}};
+}
+
+Json Textured(const std::string& primitive, const std::string& texture, const std::string& color,
+              glm::vec2 tiling) {
+    Json j = {{"type", "MeshRenderer"}, {"mesh", primitive}, {"color", color}, {"texture", texture}};
+    if (tiling != glm::vec2(1.0f)) j["tiling"] = Json::array({Round(tiling.x), Round(tiling.y)});
+    j["castShadows"] = false;
+    return j;
 }
 
 Json Box(const glm::vec3& size, bool trigger, const glm::vec3& center) {

@@ -44,6 +44,9 @@ std::string Pretty(const Json& j);
 Json Mesh(const std::string& primitive, const std::string& color, bool castShadows = true);
 Json Mesh(const std::string& primitive, const glm::vec4& color);  // transparent, no shadows
 Json Unlit(const std::string& primitive, const std::string& color);
+// A lit mesh with a picture on it ("Image/World/CoinFace"), tinted by `color`; no shadows.
+Json Textured(const std::string& primitive, const std::string& texture, const std::string& color = "#FFFFFF",
+              glm::vec2 tiling = glm::vec2(1.0f));
 Json Box(const glm::vec3& size = glm::vec3(1.0f), bool trigger = false,
          const glm::vec3& center = glm::vec3(0.0f));
 Json Sphere(float radius, bool trigger = false);

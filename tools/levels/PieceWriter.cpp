@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <functional>
 
 #include "engine/io/Random.h"
 #include "game/level/PhysicsTuning.h"
@@ -16,6 +17,14 @@ using T = PhysicsTuning;
 constexpr float kW = T::WallWidth;
 constexpr float kD = T::WallDepth;
 constexpr float kFace = -0.505f;  // just in front of a block's front face, in the block's unit cube
+
+// A coin's face and rim, in the coin's frame (1.2 across and 0.12 thick, its collider's frame): a
+// face a little thicker than the coin's rounded body, its edge inside the rim's tube, the rim 0.14
+// thick round the edge.
+constexpr float kCoinThickness = 0.12f;
+const glm::vec3 kCoinFace{0.8f, 1.1f, 0.8f};
+const glm::vec3 kCoinRim{1.035f, 0.14f / (0.25f * kCoinThickness), 1.035f};
+constexpr float kGateRing = 3.2f;  // the finish hoop's scale: 4.8 across
 
 struct Palette {
     const char* body;
@@ -50,6 +59,222 @@ Palette PaletteOf(Look look) {
             break;
     }
     return {"#FFFFFF", "#000000", "#000000", "Default"};
+}
+
+// A particle effect as content writes it: by default a one-off burst in world space, drawn with the
+// soft round dot, that waits to be played.
+struct Effect {
+    int count = 10;                 // particles of the burst
+    const char* texture = nullptr;  // "Image/World/Spark"; null: the soft dot
+    const char* start = "#FFFFFF";  // colour at birth
+    glm::vec4 end{1, 1, 1, 0};      // colour at death
+    glm::vec2 speed{2, 4};
+    glm::vec2 life{0.3f, 0.5f};
+    glm::vec2 size{0.2f, 0.4f};
+    glm::vec2 spin{0, 0};  // start rotation, degrees
+    float endSize = 0.3f;  // size at death, times the size at birth
+    float gravity = 0;
+    float drag = 0;
+    float rate = 0;  // particles a second while it plays
+    bool looping = false;
+    const char* shape = "Sphere";
+    float radius = 0.3f;
+    bool additive = false;
+    bool playOnAwake = false;
+    bool outlive = false;  // its particles fly on when its object is destroyed
+
+    Json json() const {
+        Json j = {{"type", "ParticleSystem"},
+                  {"duration", 1},
+                  {"looping", looping},
+                  {"playOnAwake", playOnAwake},
+                  {"startLifetime", {Round(life.x), Round(life.y)}},
+                  {"startSpeed", {Round(speed.x), Round(speed.y)}},
+                  {"startSize", {Round(size.x), Round(size.y)}}};
+        if (spin != glm::vec2(0.0f)) j["startRotation"] = {Round(spin.x), Round(spin.y)};
+        j["startColor"] = start;
+        j["endColor"] = {Round(end.r), Round(end.g), Round(end.b), Round(end.a)};
+        j["endSize"] = Round(endSize);
+        j["gravityModifier"] = Round(gravity);
+        if (drag != 0) j["drag"] = Round(drag);
+        j["rateOverTime"] = Round(rate);
+        if (count > 0) j["bursts"] = {{{"time", 0}, {"count", count}}};
+        j["shape"] = shape;
+        j["radius"] = Round(radius);
+        j["simulationSpace"] = "World";
+        if (additive) j["blend"] = "Additive";
+        if (texture) j["texture"] = texture;
+        if (outlive) j["outliveObject"] = true;
+        return j;
+    }
+};
+
+// A mesh drawn with the engine's coarser primitive (small or mostly hidden parts).
+Json Coarse(Json mesh) {
+    mesh["coarse"] = true;
+    return mesh;
+}
+
+// ---- Effects ----
+
+// Where the beak goes into wood: a puff of dust, pale chips thrown back off the wall, a short flash.
+Effect WoodDust() {
+    return {.count = 6,
+            .start = "#E8C998B4",
+            .end = {0.75f, 0.6f, 0.4f, 0},
+            .speed = {0.6f, 1.6f},
+            .life = {0.35f, 0.5f},
+            .size = {0.6f, 1.0f},
+            .endSize = 1.8f,
+            .drag = 2,
+            .radius = 0.2f};
+}
+Effect WoodChips() {
+    return {.count = 18,
+            .texture = "Image/World/Chip",
+            .start = "#FFE6B8",
+            .end = {0.9f, 0.7f, 0.45f, 0},
+            .speed = {6, 10},
+            .life = {0.5f, 0.8f},
+            .size = {0.45f, 0.75f},
+            .spin = {0, 360},
+            .endSize = 0.8f,
+            .gravity = 1.6f,
+            .shape = "Hemisphere",
+            .radius = 0.2f};
+}
+Effect HitFlash() {
+    return {.count = 2,
+            .texture = "Image/World/Spark",
+            .start = "#FFF4D0",
+            .end = {1, 0.7f, 0.3f, 0},
+            .speed = {0, 0.5f},
+            .life = {0.15f, 0.22f},
+            .size = {2.0f, 2.4f},
+            .spin = {0, 90},
+            .endSize = 0.4f,
+            .shape = "Point",
+            .additive = true};
+}
+// Stone and dead zones: sparks and grit.
+Effect StoneSparks() {
+    return {.count = 14,
+            .texture = "Image/World/Spark",
+            .start = "#FFFFFF",
+            .end = {1, 0.55f, 0.2f, 0},
+            .speed = {4, 8},
+            .life = {0.25f, 0.45f},
+            .size = {0.35f, 0.6f},
+            .spin = {0, 90},
+            .gravity = 0.8f,
+            .additive = true};
+}
+Effect StoneGrit() {
+    return {.count = 10,
+            .texture = "Image/World/Chip",
+            .start = "#D0D0D0",
+            .end = {0.45f, 0.45f, 0.45f, 0},
+            .speed = {3, 6},
+            .life = {0.5f, 0.7f},
+            .size = {0.3f, 0.5f},
+            .spin = {0, 360},
+            .endSize = 0.7f,
+            .gravity = 1.5f};
+}
+// A broken block: dust where it stood; crates throw splinters, glass throws shards and glints.
+Effect BreakDust(float radius) {
+    return {.count = 10,
+            .start = "#EBD6ADA0",
+            .end = {0.85f, 0.75f, 0.6f, 0},
+            .speed = {0.5f, 2},
+            .life = {0.5f, 0.8f},
+            .size = {1.5f, 2.5f},
+            .endSize = 2,
+            .drag = 2,
+            .radius = radius,
+            .playOnAwake = true};
+}
+Effect Splinters() {
+    return {.count = 26,
+            .texture = "Image/World/Chip",
+            .start = "#F6CD8A",
+            .end = {0.65f, 0.42f, 0.18f, 0},
+            .speed = {5, 11},
+            .life = {0.7f, 1.1f},
+            .size = {0.5f, 0.9f},
+            .spin = {0, 360},
+            .endSize = 0.8f,
+            .gravity = 1.8f,
+            .radius = 1.2f,
+            .playOnAwake = true};
+}
+Effect GlassShards() {
+    return {.count = 24,
+            .texture = "Image/World/Shard",
+            .start = "#F0FCFF",
+            .end = {0.6f, 0.9f, 1, 0},
+            .speed = {4, 9},
+            .life = {0.6f, 1.0f},
+            .size = {0.4f, 0.8f},
+            .spin = {0, 360},
+            .endSize = 0.7f,
+            .gravity = 1.2f,
+            .radius = 1.2f,
+            .playOnAwake = true};
+}
+Effect Glints(const char* start, glm::vec4 end, int count, float radius, bool awake) {
+    return {.count = count,
+            .texture = "Image/World/Spark",
+            .start = start,
+            .end = end,
+            .speed = {2, 5},
+            .life = {0.3f, 0.5f},
+            .size = {0.5f, 0.9f},
+            .spin = {0, 90},
+            .radius = radius,
+            .additive = true,
+            .playOnAwake = awake};
+}
+// A score ring passed: sparks and a spreading ring of light, which outlive the ring.
+Effect RingSparks() {
+    return {.count = 18,
+            .texture = "Image/World/Spark",
+            .start = "#E8FBFF",
+            .end = {0.2f, 0.75f, 1, 0},
+            .speed = {3, 6},
+            .life = {0.35f, 0.55f},
+            .size = {0.4f, 0.7f},
+            .spin = {0, 90},
+            .radius = 0.8f,
+            .additive = true,
+            .outlive = true};
+}
+Effect RingFlash() {
+    return {.count = 1,
+            .texture = "Image/World/RingFlash",
+            .start = "#BFF3FF",
+            .end = {0.3f, 0.8f, 1, 0},
+            .speed = {0, 0},
+            .life = {0.35f, 0.35f},
+            .size = {2.6f, 2.6f},
+            .endSize = 2.4f,
+            .shape = "Point",
+            .additive = true,
+            .outlive = true};
+}
+// The end point: confetti of four colours and the gate's own sparkle.
+Effect Confetti(const char* start, glm::vec4 end) {
+    return {.count = 24,
+            .texture = "Image/World/Confetti",
+            .start = start,
+            .end = end,
+            .speed = {6, 12},
+            .life = {1.2f, 2.0f},
+            .size = {0.4f, 0.7f},
+            .spin = {0, 360},
+            .endSize = 0.9f,
+            .gravity = 0.5f,
+            .drag = 0.6f};
 }
 
 // A strip on a block's front face, in the block's unit cube.
@@ -133,7 +358,8 @@ ObjectJson Fragment(const std::string& name, const glm::vec3& at, const glm::vec
 }
 
 // cols x rows pieces filling a width x h x depth box centred on the group.
-ObjectJson FragBase(float centreY, float width, float h, float depth, int cols, int rows, const char* color) {
+ObjectJson FragBase(float centreY, float width, float h, float depth, int cols, int rows, const char* color,
+                    bool splinters) {
     ObjectJson frag("FragBase");
     frag.Pos(0, centreY, 0).Inactive();
     int n = 0;
@@ -146,6 +372,9 @@ ObjectJson FragBase(float centreY, float width, float h, float depth, int cols, 
             frag.Child(Fragment(fmt::format("F{}", n++), {x, y, 0}, size, Mesh("Box", color)));
         }
     }
+    // Shown with the fragments: dust where the block stood, and a crate's splinters.
+    frag.Child(ObjectJson("Dust").Add(BreakDust(std::min(width, h) * 0.4f).json()));
+    if (splinters) frag.Child(ObjectJson("Splinters").Add(Splinters().json()));
     return frag;
 }
 
@@ -212,6 +441,8 @@ ObjectJson GlassPane(const std::string& name, float y) {
                             {kW / 6 - 0.06f, T::GlassThickness * 0.8f, T::GlassDepth * 0.8f},
                             Mesh("Box", glass)));
     }
+    frag.Child(ObjectJson("Shards").Add(GlassShards().json()));
+    frag.Child(ObjectJson("Glints").Add(Glints("#FFFFFF", {0.5f, 0.85f, 1, 0}, 10, 1.2f, true).json()));
     root.Child(frag);
     return root;
 }
@@ -256,32 +487,12 @@ ObjectJson BlockPiece(const BlockSpec& spec) {
     if (spec.look == Look::Crate) root.Add(Body(T::BlockMass, 0.0f, 0.05f, true));
     root.Child(WholeBase(spec.look, h));
     if (spec.look == Look::Crate) {
-        root.Child(FragBase(h / 2, kW, h, kD, 3, 2, PaletteOf(spec.look).body));
+        root.Child(FragBase(h / 2, kW, h, kD, 3, 2, PaletteOf(spec.look).body, true));
     } else if (spec.look != Look::DeadZone) {
-        root.Child(FragBase(h / 2, kW, h, kD, 2, 2, PaletteOf(spec.look).body));
+        root.Child(FragBase(h / 2, kW, h, kD, 2, 2, PaletteOf(spec.look).body, false));
     }
     if (spec.look == Look::Target) root.Child(Bullseye(h));
     return root;
-}
-
-Json ParticleBurst(int count, const char* start, const glm::vec4& end, glm::vec2 speed, glm::vec2 life,
-                   glm::vec2 size, float gravity = 0.0f, const char* shape = "Sphere") {
-    return {{"type", "ParticleSystem"},
-            {"duration", 1},
-            {"looping", false},
-            {"playOnAwake", false},
-            {"startLifetime", {Round(life.x), Round(life.y)}},
-            {"startSpeed", {Round(speed.x), Round(speed.y)}},
-            {"startSize", {Round(size.x), Round(size.y)}},
-            {"startColor", start},
-            {"endColor", {Round(end.r), Round(end.g), Round(end.b), Round(end.a)}},
-            {"endSize", 0.3},
-            {"gravityModifier", Round(gravity)},
-            {"rateOverTime", 0},
-            {"bursts", {{{"time", 0}, {"count", count}}}},
-            {"shape", shape},
-            {"radius", 0.3},
-            {"simulationSpace", "World"}};
 }
 
 Json CoinJson() {
@@ -322,19 +533,80 @@ ObjectJson Branch(const std::string& name, bool wide) {
     return root;
 }
 
+// The chest on the end platform, its lock towards the camera (-z). The lid turns about its back top
+// edge: the chest's own behaviour opens it when the payout begins, and the treasure inside shows.
 ObjectJson Chest() {
+    const char* wood = "#9A5528";
+    const char* plank = "#6B3717";
+    const char* gold = "#F2C230";
     ObjectJson root("TreasureChest");
-    root.Child(ObjectJson("Body").Pos(0, 0.45f, 0).Scale(1.6f, 0.9f, 1.1f).Add(Mesh("Box", "#8B4F24")));
-    root.Child(ObjectJson("Lid")
-                   .Pos(0, 0.9f, 0)
-                   .Rot(0, 0, 90)
-                   .Scale(0.62f, 1.6f, 1.1f)
-                   .Add(Mesh("Cylinder", "#A35E2B")));
+    root.Add(Behaviour("TreasureChest"))
+        .Add({{"type", "Animator"}, {"controller", "Prefabs/Level/Anim/Chest"}});
+    root.Child(ObjectJson("Body").Pos(0, 0.425f, 0).Scale(1.6f, 0.85f, 1.1f).Add(Mesh("Box", wood)));
     root.Child(
-        ObjectJson("Band1").Pos(-0.55f, 0.6f, 0).Scale(0.12f, 1.2f, 1.14f).Add(Mesh("Box", "#E5B53A")));
-    root.Child(ObjectJson("Band2").Pos(0.55f, 0.6f, 0).Scale(0.12f, 1.2f, 1.14f).Add(Mesh("Box", "#E5B53A")));
+        ObjectJson("Plank1").Pos(0, 0.3f, 0).Scale(1.62f, 0.05f, 1.12f).Add(Mesh("Box", plank, false)));
     root.Child(
-        ObjectJson("Lock").Pos(0, 0.82f, -0.58f).Scale(0.22f, 0.3f, 0.06f).Add(Mesh("Box", "#F2C230")));
+        ObjectJson("Plank2").Pos(0, 0.58f, 0).Scale(1.62f, 0.05f, 1.12f).Add(Mesh("Box", plank, false)));
+    root.Child(ObjectJson("Foot").Pos(0, 0.04f, 0).Scale(1.66f, 0.08f, 1.16f).Add(Mesh("Box", gold, false)));
+    for (float x : {-0.55f, 0.55f}) {
+        root.Child(ObjectJson(x < 0 ? "Band1" : "Band2")
+                       .Pos(x, 0.425f, 0)
+                       .Scale(0.12f, 0.86f, 1.14f)
+                       .Add(Mesh("Box", gold, false)));
+    }
+    // Inside: a heap of coins that glints once the lid is up.
+    ObjectJson treasure("Treasure");
+    treasure.Pos(0, 0.82f, 0).Inactive();
+    treasure.Child(ObjectJson("Heap").Scale(1.4f, 0.22f, 0.9f).Add(Mesh("Sphere", "#FFC93A", false)));
+    for (int i = 0; i < 5; ++i) {
+        const float x = -0.5f + 0.25f * static_cast<float>(i);
+        treasure.Child(ObjectJson(fmt::format("Coin{}", i))
+                           .Pos(x, 0.08f + 0.03f * static_cast<float>(i % 2), i % 2 ? 0.15f : -0.15f)
+                           .Rot(20.0f * static_cast<float>(i - 2), 0, 15.0f * static_cast<float>(2 - i))
+                           .Scale(0.32f, 0.05f, 0.32f)
+                           .Add(Textured("Cylinder", "Image/World/CoinFace")));
+    }
+    Effect shine{.count = 0,
+                 .texture = "Image/World/Spark",
+                 .start = "#FFF4C0",
+                 .end = {1, 0.8f, 0.3f, 0},
+                 .speed = {1.5f, 3},
+                 .life = {0.4f, 0.7f},
+                 .size = {0.3f, 0.6f},
+                 .spin = {0, 90},
+                 .endSize = 0.4f,
+                 .rate = 24,
+                 .looping = true,
+                 .shape = "Cone",
+                 .radius = 0.5f,
+                 .additive = true,
+                 .playOnAwake = true};
+    treasure.Child(ObjectJson("Shine").Add(shine.json()));
+    root.Child(treasure);
+    ObjectJson lid("Lid");
+    lid.Pos(0, 0.85f, 0.55f);
+    lid.Child(ObjectJson("Slab").Pos(0, 0.06f, -0.55f).Scale(1.62f, 0.12f, 1.12f).Add(Mesh("Box", wood)));
+    lid.Child(ObjectJson("Dome")
+                  .Pos(0, 0.12f, -0.55f)
+                  .Rot(0, 0, 90)
+                  .Scale(0.36f, 1.6f, 1.1f)
+                  .Add(Mesh("Cylinder", "#A86030")));
+    for (float x : {-0.55f, 0.55f}) {
+        lid.Child(ObjectJson(x < 0 ? "LidBand1" : "LidBand2")
+                      .Pos(x, 0.12f, -0.55f)
+                      .Rot(0, 0, 90)
+                      .Scale(0.4f, 0.13f, 1.14f)
+                      .Add(Mesh("Cylinder", gold, false)));
+    }
+    lid.Child(ObjectJson("Lock")
+                  .Pos(0, -0.02f, -1.13f)
+                  .Scale(0.24f, 0.32f, 0.06f)
+                  .Add(Mesh("Box", "#FFD75A", false)));
+    lid.Child(ObjectJson("Keyhole")
+                  .Pos(0, -0.05f, -1.17f)
+                  .Scale(0.06f, 0.12f, 0.02f)
+                  .Add(Mesh("Box", "#3A2410", false)));
+    root.Child(lid);
     return root;
 }
 
@@ -406,14 +678,54 @@ Json WobbleClip() {
     return {{"loop", true}, {"curves", {{{"path", ""}, {"property", "rotation"}, {"keys", keys}}}}};
 }
 
+// A coin taken: its face and rim swell for a moment and are gone (the coin hides its body itself).
+Json PopClip() {
+    Json curves = Json::array();
+    for (const auto& [path, scale] : {std::pair{"Face", kCoinFace}, std::pair{"Rim", kCoinRim}}) {
+        const glm::vec3 big = scale * 1.35f;
+        curves.push_back({{"path", path},
+                          {"property", "scale"},
+                          {"keys",
+                           {{{"time", 0}, {"value", {Round(scale.x), Round(scale.y), Round(scale.z)}}},
+                            {{"time", 0.07}, {"value", {Round(big.x), Round(big.y), Round(big.z)}}}}}});
+        curves.push_back({{"path", path},
+                          {"property", "active"},
+                          {"keys", {{{"time", 0}, {"value", true}}, {{"time", 0.1}, {"value", false}}}}});
+    }
+    return {{"loop", false}, {"curves", curves}};
+}
+
 Json CoinController() {
     return {{"parameters", {{{"name", "collect"}, {"type", "trigger"}}}},
             {"layers",
              {{{"name", "Base"},
                {"default", "spin"},
-               {"states", {{{"name", "spin"}, {"clip", WobbleClip()}}, {{"name", "collected"}}}},
+               {"states",
+                {{{"name", "spin"}, {"clip", WobbleClip()}}, {{"name", "collected"}, {"clip", PopClip()}}}},
                {"transitions",
                 {{{"from", "spin"}, {"to", "collected"}, {"conditions", {{{"parameter", "collect"}}}}}}}}}}};
+}
+
+// The lid swings open past upright and settles back a little; the treasure shows at once.
+Json ChestController() {
+    Json open = {
+        {"loop", false},
+        {"curves",
+         {{{"path", "Lid"},
+           {"property", "rotation"},
+           {"keys",
+            {{{"time", 0}, {"value", {0, 0, 0}}},
+             {{"time", 0.25}, {"value", {125, 0, 0}}},
+             {{"time", 0.4}, {"value", {105, 0, 0}}},
+             {{"time", 0.5}, {"value", {110, 0, 0}}}}}},
+          {{"path", "Treasure"}, {"property", "active"}, {"keys", {{{"time", 0}, {"value", true}}}}}}}};
+    return {{"parameters", {{{"name", "open"}, {"type", "trigger"}}}},
+            {"layers",
+             {{{"name", "Base"},
+               {"default", "closed"},
+               {"states", {{{"name", "closed"}}, {{"name", "open"}, {"clip", open}}}},
+               {"transitions",
+                {{{"from", "closed"}, {"to", "open"}, {"conditions", {{{"parameter", "open"}}}}}}}}}}};
 }
 
 Json ActiveClip(bool lit) {
@@ -436,20 +748,22 @@ Json CheckPointController() {
 }
 
 Json EndRingController() {
-    Json pulse = {{"loop", false},
-                  {"curves",
-                   {{{"path", "Ring"},
-                     {"property", "scale"},
-                     {"keys",
-                      {{{"time", 0}, {"value", {3, 3, 3}}},
-                       {{"time", 0.25}, {"value", {4.2, 4.2, 4.2}}},
-                       {{"time", 0.6}, {"value", {3, 3, 3}}}}}}}}};
+    auto swell = [](const char* path, glm::vec3 scale) {
+        const glm::vec3 big = scale * 1.4f;
+        return Json{{"path", path},
+                    {"property", "scale"},
+                    {"keys",
+                     {{{"time", 0}, {"value", {Round(scale.x), Round(scale.y), Round(scale.z)}}},
+                      {{"time", 0.25}, {"value", {Round(big.x), Round(big.y), Round(big.z)}}},
+                      {{"time", 0.6}, {"value", {Round(scale.x), Round(scale.y), Round(scale.z)}}}}}};
+    };
+    Json pulse = {{"loop", false}, {"curves", {swell("Ring", glm::vec3(kGateRing))}}};
     return {{"parameters", {{{"name", "win"}, {"type", "trigger"}}}},
             {"layers",
              {{{"name", "Base"},
                {"default", "idle"},
                {"states",
-                {{{"name", "idle"}, {"clip", SpinClip("Ring", {75, 0, 0}, {75, 360, 0}, 6.0f)}},
+                {{{"name", "idle"}, {"clip", SpinClip("Ring/Wheel", {0, 0, 0}, {0, 360, 0}, 6.0f)}},
                  {{"name", "win"}, {"clip", pulse}}}},
                {"transitions",
                 {{{"from", "idle"}, {"to", "win"}, {"conditions", {{{"parameter", "win"}}}}},
@@ -457,6 +771,145 @@ Json EndRingController() {
 }
 
 // ---- The level scene ----
+
+// What the end ring shows: a chequered hoop with a gold edge that turns slowly, two chequered flags
+// on its shoulders, a sparkle that never stops, and the confetti of the win (the end
+// point plays "Confetti" with its children).
+std::vector<ObjectJson> FinishGate() {
+    std::vector<ObjectJson> parts;
+    // The hoop faces the camera; inside its tilt the chequered wheel turns about its own axis, with
+    // a gold edge round it (a copy a little larger, turned inside out, so only its rim shows).
+    ObjectJson wheel("Wheel");
+    wheel.Add(Textured("Torus", "Image/World/Chequers", "#FFFFFF", {3, 1}))
+        .Child(ObjectJson("Edge").Scale(-1.07f, 1.25f, 1.07f).Add(Unlit("Torus", "#FFC21A")));
+    parts.push_back(ObjectJson("Ring").Rot(75, 0, 0).Scale(kGateRing, kGateRing, kGateRing).Child(wheel));
+    // Two short masts on the hoop's shoulders with chequered flags both flying to the left, so that
+    // nothing of the gate stands to the right of the hoop, where the camera's chest swing looks
+    // past it at the chest.
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * 0.95f;
+        parts.push_back(ObjectJson(side < 0 ? "MastL" : "MastR")
+                            .Pos(x, 2.0f, 0.3f)
+                            .Scale(0.12f, 1.7f, 0.12f)
+                            .Add(Mesh("Cylinder", "#F4F1EA", false)));
+        parts.push_back(ObjectJson(side < 0 ? "KnobL" : "KnobR")
+                            .Pos(x, 2.9f, 0.3f)
+                            .Scale(0.24f, 0.24f, 0.24f)
+                            .Add(Unlit("Sphere", "#FFC21A")));
+        parts.push_back(ObjectJson(side < 0 ? "FlagL" : "FlagR")
+                            .Pos(x - 0.5f, 2.5f, 0.3f)
+                            .Scale(0.9f, 0.6f, 0.04f)
+                            .Add(Textured("Box", "Image/World/Chequers", "#FFFFFF", {0.5f, 0.5f})));
+    }
+    Effect sparkle{.count = 0,
+                   .texture = "Image/World/Spark",
+                   .start = "#FFF6C8",
+                   .end = {1, 0.8f, 0.25f, 0},
+                   .speed = {0.2f, 0.8f},
+                   .life = {0.6f, 1.0f},
+                   .size = {0.35f, 0.6f},
+                   .spin = {0, 90},
+                   .endSize = 0.2f,
+                   .rate = 14,
+                   .looping = true,
+                   .radius = 1.8f,
+                   .additive = true,
+                   .playOnAwake = true};
+    parts.push_back(ObjectJson("Sparkle").Add(sparkle.json()));
+    ObjectJson confetti("Confetti");
+    confetti.Add(Confetti("#FFE14D", {1, 0.85f, 0.2f, 0}).json())
+        .Child(ObjectJson("Red").Add(Confetti("#FF4D5E", {1, 0.3f, 0.4f, 0}).json()))
+        .Child(ObjectJson("Blue").Add(Confetti("#4DB8FF", {0.3f, 0.7f, 1, 0}).json()))
+        .Child(ObjectJson("Green").Add(Confetti("#5EE05A", {0.4f, 0.9f, 0.3f, 0}).json()))
+        .Child(ObjectJson("Burst").Add(Effect{.count = 1,
+                                              .texture = "Image/World/RingFlash",
+                                              .start = "#FFF2B0",
+                                              .end = {1, 0.7f, 0.2f, 0},
+                                              .speed = {0, 0},
+                                              .life = {0.45f, 0.45f},
+                                              .size = {6, 6},
+                                              .endSize = 2.2f,
+                                              .shape = "Point",
+                                              .additive = true}
+                                           .json()));
+    parts.push_back(confetti);
+    return parts;
+}
+
+// An object as it looks: its meshes only (no colliders, behaviours, animators or effects), at a
+// place, turned and scaled.
+Json Still(const ObjectJson& piece, glm::vec3 at, glm::vec3 turn, float scale) {
+    Json model = piece.json();
+    std::function<void(Json&)> strip = [&](Json& node) {
+        if (node.contains("components")) {
+            Json kept = Json::array();
+            for (const Json& c : node["components"])
+                if (c.value("type", "") == "MeshRenderer") kept.push_back(c);
+            node["components"] = kept;
+        }
+        node.erase("layer");
+        if (node.contains("children"))
+            for (Json& child : node["children"])
+                strip(child);
+    };
+    strip(model);
+    const std::string name = model.value("name", "Piece");
+    model["name"] = "Model";
+    model.erase("position");
+    Json root = ObjectJson(name).Pos(at).Rot(turn.x, turn.y, turn.z).Scale(scale, scale, scale).json();
+    root["children"] = Json::array({model});
+    return root;
+}
+
+// Scenes/PieceSheet: the level's pickups and its finish seen close, as a reviewer's contact sheet:
+// a coin face on and turned, a score ring, the finish gate and the chest shut and open.
+Json PieceSheet() {
+    Json objects = Json::array();
+    objects.push_back(ObjectJson("Main Camera")
+                          .Pos(0, 0, -17)
+                          .Add({{"type", "Camera"},
+                                {"fieldOfView", 40},
+                                {"nearClipPlane", 0.3},
+                                {"farClipPlane", 200},
+                                {"clearFlags", "Sky"},
+                                {"skyTop", "#4A86D8"},
+                                {"skyHorizon", "#CFE6F7"},
+                                {"skyBottom", "#A9C7A0"}})
+                          .json());
+    objects.push_back(ObjectJson("Sun")
+                          .Rot(45, 25, 0)
+                          .Add({{"type", "Light"},
+                                {"color", "#FFF4E6"},
+                                {"intensity", 0.85},
+                                {"ambientSky", "#8A94A6"},
+                                {"ambientGround", "#4A433D"}})
+                          .json());
+    const ObjectJson coin = CoinObject("Coin", glm::vec3(0.0f));
+    const float row[3] = {-2.1f, 0.0f, 2.1f};
+    const float turn[3] = {0, 35, 70};
+    for (int i = 0; i < 3; ++i) {
+        Json c = Still(coin, {row[i], 4.6f, 0}, {0, turn[i], 0}, 1.5f);
+        c["name"] = fmt::format("Coin{}", i + 1);
+        objects.push_back(c);
+    }
+    objects.push_back(
+        Still(RingObject("ScoreRing", glm::vec3(0.0f)), {-1.7f, 1.0f, 0}, glm::vec3(0.0f), 1.3f));
+    ObjectJson gate("FinishGate");
+    for (const ObjectJson& part : FinishGate())
+        gate.Child(part);
+    objects.push_back(Still(gate, {1.5f, 0.6f, 0}, glm::vec3(0.0f), 0.55f));
+    Json shut = Still(Chest(), {-1.6f, -4.6f, -1}, {0, 15, 0}, 1.25f);
+    shut["name"] = "ChestShut";
+    objects.push_back(shut);
+    Json open = Still(Chest(), {1.6f, -4.6f, -1}, {0, -15, 0}, 1.25f);
+    open["name"] = "ChestOpen";
+    for (Json& part : open["children"][0]["children"]) {
+        if (part["name"] == "Lid") part["rotation"] = {110.0, 0.0, 0.0};
+        if (part["name"] == "Treasure") part.erase("active");
+    }
+    objects.push_back(open);
+    return {{"objects", objects}};
+}
 
 Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
     Json blocks = Json::array();
@@ -528,11 +981,9 @@ Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
         .Add(Body(1.0f, 0.0f, 0.05f, true))
         .Add(Box({T::EndPointWidth, T::EndPointHeight, T::EndPointDepth}, true))
         .Add({{"type", "EndPoint"}, {"EndPS", Ref("EndRingRoot/Confetti")}, {"EndAnim", Ref("EndRingRoot")}})
-        .Add({{"type", "Animator"}, {"controller", "Prefabs/Level/Anim/EndRing"}})
-        .Child(ObjectJson("Ring").Rot(75, 0, 0).Scale(3, 3, 3).Add(Unlit("Torus", "#FF9A1F")))
-        .Child(ObjectJson("Confetti")
-                   .Add(ParticleBurst(80, "#FFE14D", {1, 0.3f, 0.8f, 0}, {6, 12}, {0.8f, 1.6f}, {0.2f, 0.4f},
-                                      0.6f)));
+        .Add({{"type", "Animator"}, {"controller", "Prefabs/Level/Anim/EndRing"}});
+    for (const ObjectJson& part : FinishGate())
+        ring.Child(part);
     objects.push_back(ring.json());
 
     ObjectJson plat("EndPlatRoot");
@@ -567,13 +1018,15 @@ Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
                           .Add(Box())
                           .Add(Behaviour("floor"))
                           .json());
+    // Played at a peck: chips turned to fly off the wall towards the camera.
     objects.push_back(ObjectJson("HitOnPSRoot")
-                          .Add(ParticleBurst(16, "#C08A4E", {0.5f, 0.3f, 0.1f, 0}, {2, 5}, {0.3f, 0.6f},
-                                             {0.1f, 0.25f}, 1.0f))
+                          .Add(WoodDust().json())
+                          .Child(ObjectJson("Chips").Rot(-90, 0, 0).Add(WoodChips().json()))
+                          .Child(ObjectJson("Flash").Add(HitFlash().json()))
                           .json());
     objects.push_back(ObjectJson("HitFailPSRoot")
-                          .Add(ParticleBurst(16, "#E6E6E6", {0.5f, 0.5f, 0.5f, 0}, {3, 6}, {0.2f, 0.4f},
-                                             {0.08f, 0.2f}, 0.5f))
+                          .Add(StoneSparks().json())
+                          .Child(ObjectJson("Grit").Add(StoneGrit().json()))
                           .json());
 
     Json scene;
@@ -620,15 +1073,23 @@ ObjectJson CoinObject(const std::string& name, const glm::vec3& at) {
     // A flat gold disc standing in the flight plane; the trigger's radius is scaled by the largest axis.
     const float across = 2 * T::CoinRadius;
     ObjectJson coin(name);
+    // Under the face and the rim, a darker body, thin at its edge (its own mesh, which the coin hides
+    // when it is taken).
     coin.Pos(at)
         .Rot(90, 0, 0)
-        .Scale(across, 0.12f, across)
+        .Scale(across, kCoinThickness, across)
         .Layer("Pickup")
-        .Add(Mesh("Cylinder", "#F2C230", false))
-        .Add(ParticleBurst(14, "#FFE27A", {1, 0.8f, 0.2f, 0}, {2, 4}, {0.35f, 0.6f}, {0.15f, 0.3f}))
+        .Add(Coarse(Mesh("Sphere", "#C98A1A", false)))
+        .Add(Glints("#FFF3B0", {1, 0.75f, 0.2f, 0}, 16, 0.3f, false).json())
         .Add({{"type", "Animator"}, {"controller", "Prefabs/Level/Anim/Coin"}})
         .Add(Sphere(0.5f, true))
         .Add(Behaviour("CoinControll"));
+    // The face: a disc a little thicker than the body, its edge inside the rim; turned so its star
+    // stands upright to the camera.
+    coin.Child(
+        ObjectJson("Face").Rot(0, 180, 0).Scale(kCoinFace).Add(Textured("Cylinder", "Image/World/CoinFace")));
+    // The rim: a torus round the edge, lit so that it reads round.
+    coin.Child(ObjectJson("Rim").Scale(kCoinRim).Add(Mesh("Torus", "#FFC93A", false)));
     return coin;
 }
 
@@ -642,7 +1103,7 @@ ObjectJson CrateObject(const std::string& name, float y, float height) {
         .Add({{"type", "Crate"}, {"FragBase", Ref("FragBase")}, {"WholeBase", Ref("WholeBase")}})
         .Add(Body(T::BlockMass, 0.0f, 0.05f, true))
         .Child(WholeBase(Look::Crate, height))
-        .Child(FragBase(height / 2, kW, height, kD, 3, 2, PaletteOf(Look::Crate).body));
+        .Child(FragBase(height / 2, kW, height, kD, 3, 2, PaletteOf(Look::Crate).body, true));
     return root;
 }
 
@@ -651,9 +1112,12 @@ ObjectJson RingObject(const std::string& name, const glm::vec3& at) {
     ring.Pos(at)
         .Layer("Pickup")
         .Add({{"type", "ScoreRingControll"}, {"scoreRingMesh", Ref("Ring")}, {"scoreRingPS", Ref("")}})
-        .Add(ParticleBurst(18, "#9BE8FF", {0.2f, 0.7f, 1, 0}, {2, 5}, {0.3f, 0.5f}, {0.12f, 0.25f}))
+        .Add(RingSparks().json())
         .Add(Box({T::RingTriggerWidth, T::RingTriggerHeight, T::RingTriggerWidth}, true))
-        .Child(ObjectJson("Ring").Rot(65, 0, 0).Scale(1.6f, 1.6f, 1.6f).Add(Unlit("Torus", "#34C6E8")));
+        // A lit tube with some thickness, so it reads as a hoop to fly through rather than a flat disc.
+        .Child(ObjectJson("Ring").Rot(65, 0, 0).Scale(1.7f, 2.2f, 1.7f).Add(Mesh("Torus", "#2FC8F2", false)))
+        // Played with the sparks as the ring is passed: a bright ring that spreads out where it was.
+        .Child(ObjectJson("Flash").Rot(65, 0, 0).Add(RingFlash().json()));
     return ring;
 }
 
@@ -686,7 +1150,9 @@ std::map<std::string, std::string> PieceWriter::Write(
     files["Prefabs/Level/Anim/Coin.controller"] = Text(CoinController());
     files["Prefabs/Level/Anim/CheckPoint.controller"] = Text(CheckPointController());
     files["Prefabs/Level/Anim/EndRing.controller"] = Text(EndRingController());
+    files["Prefabs/Level/Anim/Chest.controller"] = Text(ChestController());
     files["Scenes/LevelTest.json"] = Text(Scene(endlessTiers));
+    files["Scenes/PieceSheet.json"] = Text(PieceSheet());
     return files;
 }
 

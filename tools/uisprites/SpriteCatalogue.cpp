@@ -3,6 +3,8 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "tools/uisprites/WorldTextures.h"
+
 namespace peckish::uisprites {
 
 namespace {
@@ -140,8 +142,10 @@ std::vector<SpriteDef> Build() {
                  }});
 
     // Progress bars: a sliced back and fill for anchored bars, a long fill for a filled image.
+    // The HUD's bar and coin pill: dark enough that the tower does not show through them.
     s.push_back({"UI/ProgressBack", {64, 28}, {14, 14, 14, 14}, [](Painter& p, float u) {
-                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.45f}; });
+                     Pill(p, u, [](glm::vec2) { return Color{0.9f, 0.95f, 1.0f, 0.85f}; });
+                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.88f}; }, 2.5f);
                  }});
     auto fill = [](Painter& p, float u) {
         const float h = static_cast<float>(p.height());
@@ -206,7 +210,8 @@ std::vector<SpriteDef> Build() {
                             VerticalGradient(kBlueDark, kBlue, c.y - 23 * u, c.y + 23 * u));
                  }});
     s.push_back({"UI/Pill", {64, 48}, {24, 24, 24, 24}, [](Painter& p, float u) {
-                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.5f}; });
+                     Pill(p, u, [](glm::vec2) { return Color{0.9f, 0.95f, 1.0f, 0.8f}; });
+                     Pill(p, u, [](glm::vec2) { return Color{0.06f, 0.12f, 0.25f, 0.88f}; }, 3);
                  }});
     s.push_back({"UI/Finger", {80, 80}, {0, 0, 0, 0}, [](Painter& p, float u) {
                      const glm::vec2 c = Centre(p);
@@ -425,6 +430,7 @@ std::vector<SpriteDef> Build() {
                                      body + glm::vec2(2 * u, -10 * u), body + glm::vec2(-2 * u, -10 * u)}),
                             Hex("#66758E"));
                  }});
+    AddWorldTextures(s);
     return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sprites the screens and the widget demo use, each drawn by code at two pixels a canvas unit
 // (so 200 pixels per unit in its .sprite.json, and natural sizes in canvas units), with the border a
-// sliced image keeps.
+// sliced image keeps; and the world's textures under World/ (WorldTextures.h).
 
 #include <functional>
 #include <glm/glm.hpp>
