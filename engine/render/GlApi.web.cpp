@@ -6,16 +6,18 @@ namespace {
 
 // Writes the unmasked renderer's name into `out` (at most `size` bytes with its end); 0 where the
 // extension is not offered.
+// clang-format off
 EM_JS(int, peckish_unmasked_renderer, (char* out, int size), {
-    var gl = typeof GLctx != = 'undefined' ? GLctx : null;
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
     if (!gl) return 0;
     var info = gl.getExtension('WEBGL_debug_renderer_info');
     if (!info) return 0;
     var name = gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
-    if (typeof name != = 'string' || name.length == = 0) return 0;
+    if (typeof name !== 'string' || name.length === 0) return 0;
     stringToUTF8(name, out, size);
     return 1;
 });
+// clang-format on
 
 }  // namespace
 
