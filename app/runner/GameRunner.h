@@ -37,8 +37,9 @@ public:
     // attempt finished.
     int RunLevelCheck();
     // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
-    // when an error was logged, objects piled up outside the level and the sound pool, or the
-    // resident size grew by more than 5 % after the first few minutes.
+    // when an error was logged, objects piled up outside the level and the sound pool, the
+    // resident size grew by more than 5 % after the first few minutes, or 5 minutes of game time
+    // went by without a level passed or failed.
     int RunSoak();
 
     engine::World& world() { return *m_world; }
