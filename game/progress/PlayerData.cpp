@@ -89,9 +89,11 @@ void PlayerData::SaveData() {
 void PlayerData::NextLevel() {
     _currentEnterLv = Saturated(int64_t{_currentEnterLv} + 1);
     if (_unlockLevel < _currentEnterLv) _unlockLevel = _currentEnterLv;
+    Action pass;
     SaveCurrentLevel();
     SaveUnlockLevel();
     SaveCoin();
+    SaveBestScore();
 }
 
 void PlayerData::PreLevel() {
@@ -127,6 +129,11 @@ void PlayerData::AddCoin(int num) {
     SaveCoin();
 }
 
+void PlayerData::AddLevelBonus(int num) {
+    currentCoin = Saturated(int64_t{currentCoin} + num);
+    TraceCoins();
+}
+
 bool PlayerData::UseCoin(int num) {
     if (currentCoin < num) return false;
     currentCoin = Saturated(int64_t{currentCoin} - num);
@@ -134,8 +141,18 @@ bool PlayerData::UseCoin(int num) {
     return true;
 }
 
+void PlayerData::GrantFreeCoins(int num) {
+    Action reward;
+    UpdateLastFreeCoinTime();
+    AddCoin(num);
+}
+
 void PlayerData::SaveCoin() {
     Store().SetInt(kCoin, currentCoin);
+    TraceCoins();
+}
+
+void PlayerData::TraceCoins() {
     // Every change of the balance reaches the trace, whichever way it was made.
     if (currentCoin != m_savedCoin)
         engine::Trace::Write("coins",
@@ -188,6 +205,14 @@ int PlayerData::GetCollectStatus(unsigned int index) const {
 void PlayerData::ChangeCollectStatus(int index, int status) {
     CollectStatusTable.Set(index, status);
     SaveCollectStatus();
+}
+
+bool PlayerData::BuySkin(int id, int price) {
+    Action purchase;
+    if (!UseCoin(price)) return false;
+    ChangeCollectStatus(id, 1);
+    SetCurrentSkinIndex(id);
+    return true;
 }
 
 void PlayerData::SaveCollectStatus() {

@@ -2,6 +2,8 @@
 // fall-backs, the level, coin, score, skin and time operations, the bulk save and restarts.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/scene/World.h"
 #include "game/progress/PlayerData.h"
+#include "tests/support/QuotaVfs.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish {
@@ -236,6 +239,70 @@ TEST_F(PlayerDataTest, CoinsAndBestScoreAreWrittenAtOnce) {
     EXPECT_EQ(data->GetBestScore(), 50);
     EXPECT_EQ(store().GetInt("BestScore"), 50);
     EXPECT_EQ(Restart()->GetBestScore(), 50);
+}
+
+TEST_F(PlayerDataTest, APurchaseALevelPassedAndARewardSurviveACrashWholeOrNotAtAll) {
+    // Each action is started from the same store and killed after the first, second and third page
+    // of log it writes (or it ends before): the store holds all of the action or none of it.
+    struct Case {
+        const char* name;
+        void (*act)(PlayerData&);
+        bool (*before)(PreferenceStore&);
+        bool (*after)(PreferenceStore&);
+    } cases[] = {
+        {"a purchase", [](PlayerData& d) { EXPECT_TRUE(d.BuySkin(1004, 100)); },
+         [](PreferenceStore& s) { return s.GetInt("Coin") == 250 && !s.HasKey("CollectStatusTable"); },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 150 && s.GetInt("Skin") == 1004 &&
+                    s.GetString("CollectStatusTable") == R"({"keys":[1001,1004],"values":[1,1]})";
+         }},
+        {"a level passed",
+         [](PlayerData& d) {
+             d.AddLevelBonus(5);
+             d.NextLevel();
+         },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 250 && s.GetInt("unlockLevel") == 3 && !s.HasKey("_currentEnterLv");
+         },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 255 && s.GetInt("unlockLevel") == 4 &&
+                    s.GetInt("_currentEnterLv") == 4 && s.GetInt("BestScore") == 70;
+         }},
+        {"a free-coin reward", [](PlayerData& d) { d.GrantFreeCoins(100); },
+         [](PreferenceStore& s) { return s.GetInt("Coin") == 250 && !s.HasKey("LastFreeCoinTime"); },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 350 &&
+                    s.GetString("LastFreeCoinTime") == "Tue Dec 17 16:08:05 +0800 2019";
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int pages = 1; pages <= 3; ++pages) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after " + std::to_string(pages) + " pages");
+            store().DeleteAll();
+            store().SetInt("Coin", 250);
+            store().SetInt("unlockLevel", 3);
+            store().SetInt("BestScore", 70);
+            ASSERT_TRUE(store().Save());
+            pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                test::QuotaVfs vfs;
+                store().Close();
+                if (!store().Open(dir.path().string())) _exit(3);
+                PlayerData* data = Create();
+                data->LoadData();
+                vfs.KillAfterLogPages(pages);
+                c.act(*data);
+                _exit(0);  // the action wrote fewer pages
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            store().Close();
+            ASSERT_TRUE(store().Open(dir.path().string()));
+            EXPECT_TRUE(c.before(store()) || c.after(store())) << store().ToJson();
+        }
+    }
 }
 
 TEST_F(PlayerDataTest, TheFreeCoinTimeIsWrittenInTheEnglishFormatAndReadBack) {

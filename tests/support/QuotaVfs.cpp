@@ -1,7 +1,11 @@
 #include "tests/support/QuotaVfs.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace peckish::test {
 
@@ -81,7 +85,13 @@ struct QuotaMethods {
 int QuotaMethods::Write(File* f, const void* data, int amount, sqlite3_int64 offset) {
     QuotaVfs::File* q = Q(f);
     if (q->name && !q->owner->Grow(q->name, offset + amount)) return SQLITE_FULL;
-    return R(f)->pMethods->xWrite(R(f), data, amount, offset);
+    int rc = R(f)->pMethods->xWrite(R(f), data, amount, offset);
+    // A page of the log (its frame headers and its own header are the small writes).
+    const std::string_view name = q->name ? q->name : "";
+    if (rc == SQLITE_OK && q->owner->m_killAfterPages > 0 && amount >= 512 && name.ends_with("-wal") &&
+        --q->owner->m_killAfterPages == 0)
+        kill(getpid(), SIGKILL);
+    return rc;
 }
 
 int QuotaMethods::Truncate(File* f, sqlite3_int64 size) {

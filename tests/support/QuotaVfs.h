@@ -7,6 +7,8 @@
 //   shrinking or deleted give the space back.
 // - Read-only, it opens existing files for reading only and refuses to make new ones, as a folder
 //   without write permission does (whoever runs the test).
+// - Armed to kill, it ends the process with SIGKILL right after the write-ahead log has taken a
+//   number of pages: a crash in the middle of a run of writes, at a point a test can choose.
 //
 // While it lives it is SQLite's default file system, so a store opened meanwhile uses it.
 
@@ -30,6 +32,8 @@ public:
     void SetFreeBytes(int64_t bytes);
     void SetUnlimited() { m_quota = kUnlimited; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Kills the process once `pages` more pages have been written to a write-ahead log.
+    void KillAfterLogPages(int pages) { m_killAfterPages = pages; }
 
     // The size of the files seen so far and of their shared memory.
     int64_t used() const;
@@ -54,6 +58,7 @@ private:
     int64_t m_quota = kUnlimited;
     bool m_readOnly = false;
     int m_refused = 0;
+    int m_killAfterPages = 0;                  // 0: not armed
     std::map<std::string, int64_t> m_sizes;    // by file name; shared memory under its "-shm" name
     std::map<std::string, int64_t> m_largest;  // the most each file has held
 };
