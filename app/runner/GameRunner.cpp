@@ -10,6 +10,7 @@
 #include "app/runner/ContentRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/io/Application.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/PreferenceStore.h"
@@ -162,6 +163,20 @@ bool GameRunner::Setup(std::string* error) {
     }
     std::filesystem::create_directories(m_dataFolder, ec);
     if (ec) return fail("cannot create the data folder " + m_dataFolder.string() + ": " + ec.message());
+    // One game a data folder: two would each keep their own values and overwrite the other's.
+    std::string lockError;
+    switch (m_folderLock.Acquire(m_dataFolder.string(), &lockError)) {
+        case engine::FolderLock::Result::Locked:
+            break;
+        case engine::FolderLock::Result::InUse:
+            m_setupFailure = 1;
+            return fail("the data folder " + m_dataFolder.string() +
+                        " is in use by another copy of the game");
+        case engine::FolderLock::Result::Unguarded:
+            engine::Log::Warning("data folder: " + lockError +
+                                 "; nothing stops a second copy of the game from using it too");
+            break;
+    }
     engine::Application::SetPersistentDataPath(m_dataFolder);
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.Open(m_dataFolder.string());
@@ -530,6 +545,7 @@ void GameRunner::Shutdown() {
     engine::PreferenceStore::Default().Close();
     engine::Trace::Close();
     engine::Resources::UnloadAll();
+    m_folderLock.Release();
     if (m_ownsDataFolder) {
         std::error_code ec;
         std::filesystem::remove_all(m_dataFolder, ec);
@@ -547,7 +563,7 @@ int Main(int argc, char** argv) {
     std::string error;
     if (!runner.Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
-        return 2;
+        return runner.setupFailure();
     }
     if (options.checkFirst > 0) return runner.RunLevelCheck();
     if (options.minutes > 0) return runner.RunSoak();

@@ -11,6 +11,7 @@
 #include "app/runner/Options.h"
 #include "app/runner/RunRecorder.h"
 #include "app/runner/Script.h"
+#include "engine/io/FolderLock.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 
@@ -21,8 +22,12 @@ public:
     explicit GameRunner(Options options);
     ~GameRunner();
 
-    // Everything up to the loaded scene; false with a message (the program exits 2).
+    // Everything up to the loaded scene; false with a message (the program exits with
+    // setupFailure()).
     bool Setup(std::string* error);
+    // The exit status of a failed Setup: 2 for a bad flag or file, 1 when another copy of the game
+    // uses the data folder.
+    int setupFailure() const { return m_setupFailure; }
     // Runs the headless frames; returns the exit status.
     int RunHeadless();
     // Renders --frames N (offscreen when there is no display) and writes --screenshot.
@@ -76,6 +81,8 @@ private:
     std::unique_ptr<bot::Bot> m_bot;
     std::filesystem::path m_dataFolder;
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
+    engine::FolderLock m_folderLock;
+    int m_setupFailure = 2;
     int64_t m_frame = 0;
     bool m_shutDown = false;
     int m_startedFrames = 0;  // frames begun, counted for --screen
