@@ -26,6 +26,7 @@
 #include "engine/render/Window.h"
 #include "game/level/LevelPreview.h"
 #include "game/player/PlayerProbe.h"
+#include "game/progress/PlayerData.h"
 #include "game/ui/ScreenDemo.h"
 #include "game/ui/ScreenOpener.h"
 
@@ -186,7 +187,11 @@ bool GameRunner::Setup(std::string* error) {
                     " holds saved data; give a new or empty --data folder (nothing was changed)");
     if (!m_prefsText.empty()) {
         std::string seedError;
-        if (!store.SeedFromJson(m_prefsText, &seedError)) {
+        // The game's own keys must hold the kind the game reads them as, or the game would quietly
+        // take a string of coins for none. A record holds the store as it was and is taken as it is.
+        engine::PreferenceStore::SeedCheck gameKeys;
+        if (m_options.replay.empty()) gameKeys = PlayerData::KindNeeded;
+        if (!store.SeedFromJson(m_prefsText, &seedError, gameKeys)) {
             const ScriptSettings::Setting<std::string>* fromScript =
                 m_script ? &m_script->settings().prefs : nullptr;
             if (fromScript && fromScript->value)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/io/JsonUtility.h"
 #include "engine/io/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/io/Trace.h"
 #include "engine/platform/DeviceProfile.h"
 #include "game/progress/CollectStatusJson.h"
+#include "game/services/SoundManager.h"
 
 namespace peckish {
 
@@ -346,6 +349,54 @@ const DateTimePattern& PlayerData::FreeCoinTimePattern() {
         return *compiled;
     }();
     return pattern;
+}
+
+std::string PlayerData::KindNeeded(const std::string& key, const engine::PreferenceStore::Value& value) {
+    enum class Kind { None, Int, Float, String };
+    static const std::unordered_map<std::string, Kind> kKinds = {
+        {kUnlockLevel, Kind::Int},
+        {kCurrentEnterLv, Kind::Int},
+        {kCoin, Kind::Int},
+        {kBestScore, Kind::Int},
+        {kSkin, Kind::Int},
+        {kVibrate, Kind::Int},
+        {kGotoMarket, Kind::Int},
+        {"First_Open", Kind::Int},
+        {kCollectStatusTable, Kind::String},
+        {kLastFreeCoinTime, Kind::String},
+        {kLevelDatas, Kind::String},
+        {SoundManager::LOCAL_KEY_MUSIC, Kind::Float},
+        {SoundManager::LOCAL_KEY_SOUND, Kind::Float},
+    };
+    auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    Kind kind = Kind::None;
+    if (auto it = kKinds.find(key); it != kKinds.end()) {
+        kind = it->second;
+    } else if (key.rfind(kLevelPrefix, 0) == 0 &&
+               allDigits(std::string_view(key).substr(kLevelPrefix.size()))) {
+        kind = Kind::String;  // "level12"
+    } else {
+        // The copies of damaged texts: "CollectStatusTable.corrupt", "LastFreeCoinTime.corrupt2", ...
+        for (const std::string& text : {kCollectStatusTable, kLastFreeCoinTime}) {
+            const std::string base = text + kCorruptSuffix;
+            if (key.rfind(base, 0) == 0 &&
+                (key.size() == base.size() || allDigits(std::string_view(key).substr(base.size()))))
+                kind = Kind::String;
+        }
+    }
+    switch (kind) {
+        case Kind::None:
+            return "";
+        case Kind::Int:
+            return std::holds_alternative<int32_t>(value) ? "" : "an int (a whole number, such as 12)";
+        case Kind::Float:
+            return std::holds_alternative<float>(value) ? "" : "a float (a number with a point, such as 1.0)";
+        case Kind::String:
+            return std::holds_alternative<std::string>(value) ? "" : "a string (text in double quotes)";
+    }
+    return "";
 }
 
 std::string PlayerData::BackupKey(const std::string& key, const std::string& text) {

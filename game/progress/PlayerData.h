@@ -160,6 +160,12 @@ public:
     // The pattern of TimeFormat, with which the free-coin time is written and read.
     static const DateTimePattern& FreeCoinTimePattern();
 
+    // For a store seeded from outside: "" when `value` is of the kind the game keeps `key` in (or
+    // the key is not one of the game's), else the kind it needs ("an int (a whole number, such as
+    // 12)"). The game's keys are those of the table above, "level<N>", the sound volumes
+    // ("LOCAL_KEY_MUSIC", "LOCAL_KEY_SOUND", floats), "First_Open" and the ".corrupt" copies.
+    static std::string KindNeeded(const std::string& key, const engine::PreferenceStore::Value& value);
+
 private:
     // The key under which a damaged value of `key` holding `text` is kept: key + ".corrupt", or the
     // first of ".corrupt2", ".corrupt3", ... that is free or already holds that text.
