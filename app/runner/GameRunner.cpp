@@ -10,6 +10,7 @@
 #include "app/runner/ContentRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/io/Application.h"
+#include "engine/io/BoundedRead.h"
 #include "engine/io/FolderLock.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
@@ -70,14 +71,8 @@ void TraceInput(const engine::InputEvent& e) {
     engine::Trace::Write("input", fields);
 }
 
-bool ReadFile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    *out = buffer.str();
-    return true;
-}
+// The largest --prefs file read: a store is some kilobytes.
+constexpr size_t kMaxPrefsBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -128,8 +123,10 @@ bool GameRunner::Setup(std::string* error) {
         start = now.unixSeconds;
         offset = now.utcOffsetMinutes;
     }
-    if (!m_options.prefs.empty() && !ReadFile(m_options.prefs, &m_prefsText))
-        return fail("--prefs: cannot read " + m_options.prefs);
+    std::string readError;
+    if (!m_options.prefs.empty() &&
+        !engine::ReadFileBounded(m_options.prefs, kMaxPrefsBytes, &m_prefsText, &readError))
+        return fail("--prefs: " + readError);
     if (!m_options.record.empty()) {
         std::string recordError;
         m_recorder = RunRecorder::Create(m_options.record, &recordError);

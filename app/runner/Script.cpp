@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/BoundedRead.h"
+
 namespace peckish::app {
 
 bool ParseDouble(const std::string& s, double* out) {
@@ -289,14 +291,12 @@ bool Script::ParseSetting(const std::vector<std::string>& t, int line, std::stri
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the script " + path;
+    std::string text, readError;
+    if (!engine::ReadFileBounded(path, kMaxBytes, &text, &readError)) {
+        if (error) *error = "script: " + readError;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path, error);
+    return Parse(text, path, error);
 }
 
 std::vector<const ScriptEvent*> Script::EventsOf(int64_t frame) {

@@ -56,7 +56,9 @@ public:
     // Parses the whole text; on the first bad line returns nothing and sets `error` to
     // "<label>:<line>: <what is wrong>".
     static std::optional<Script> Parse(const std::string& text, const std::string& label, std::string* error);
+    // Reads a file of at most kMaxBytes (some hours of a recorded window session).
     static std::optional<Script> Load(const std::string& path, std::string* error);
+    static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
 
     const std::vector<ScriptEvent>& events() const { return m_events; }
     const ScriptSettings& settings() const { return m_settings; }

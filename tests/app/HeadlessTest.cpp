@@ -130,6 +130,11 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
         {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
         {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
+        // Outside files are read up to a bound, whatever they are.
+        {"--headless --frames 5 --prefs /dev/zero", "--prefs: /dev/zero is larger than 16 MB"},
+        {"--headless --frames 5 --script /dev/zero", "script: /dev/zero is larger than 64 MB"},
+        {"--replay /dev/zero", "script: /dev/zero is larger than 64 MB"},
+        {"--headless --frames 5 --prefs " + dir.path().string(), "is a folder, not a file"},
     };
     for (size_t i = 0; i < std::size(wrongKinds); ++i) {
         const std::string file = dir.file("kind" + std::to_string(i) + ".json");
