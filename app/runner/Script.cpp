@@ -62,11 +62,25 @@ bool Tokenize(const std::string& line, std::vector<std::string>* out, std::strin
     return true;
 }
 
+bool StartsWithDigit(const std::string& s) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
 bool ParseInt(const std::string& s, int64_t* out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t* out) {
+    if (!StartsWithDigit(s)) return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
     if (errno || *end) return false;
     *out = v;
     return true;
@@ -91,10 +105,6 @@ bool ParseBool(const std::string& s, bool* out) {
 // A name token, quoted or not.
 std::string Word(const std::string& token) {
     return !token.empty() && token[0] == '"' ? token.substr(1) : token;
-}
-
-bool StartsWithDigit(const std::string& s) {
-    return !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
 
 }  // namespace
@@ -257,11 +267,12 @@ bool Script::ParseSetting(const std::vector<std::string>& t, int line, std::stri
     };
     ScriptSettings& s = m_settings;
     if (name == "seed") {
-        int64_t seed = 0;
-        if (t.size() != 2 || !StartsWithDigit(t[1]) || !ParseInt(t[1], &seed) || seed < 0)
-            return fail("seed needs a number (0 or more)");
+        // Any 64-bit seed the flag takes (--seed -1 is recorded as 18446744073709551615).
+        uint64_t seed = 0;
+        if (t.size() != 2 || !ParseUnsigned(t[1], &seed))
+            return fail("seed needs a number from 0 to 18446744073709551615");
         if (s.seed.value) return fail("seed is given twice");
-        s.seed = {static_cast<uint64_t>(seed), line};
+        s.seed = {seed, line};
         return true;
     }
     if (name == "level") {
