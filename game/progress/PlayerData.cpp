@@ -244,7 +244,21 @@ void PlayerData::UpdateLastFreeCoinTime() {
 }
 
 void PlayerData::SaveLastFreeCoinTime() {
-    Store().SetString(kLastFreeCoinTime, FreeCoinTimePattern().Format(lastFreeCoinTime));
+    std::string text = FreeCoinTimePattern().Format(lastFreeCoinTime);
+    engine::LocalDateTime readBack;
+    if (!FreeCoinTimePattern().ParseExact(text, &readBack, nullptr)) {
+        // A clock outside the years the format holds (one set to year 0) is not written as a time
+        // the next start cannot read: the nearest one it can, in any time zone, is kept instead.
+        constexpr int64_t kDay = 86400;
+        const std::string clock = text;
+        lastFreeCoinTime = DateTimePattern::ToLocal(
+            std::clamp(lastFreeCoinTime.unixSeconds, DateTimePattern::MinValue().unixSeconds + kDay,
+                       DateTimePattern::MaxValue().unixSeconds - kDay));
+        text = FreeCoinTimePattern().Format(lastFreeCoinTime);
+        engine::Log::Warning("player data: the free-coin time " + clock +
+                             " lies outside the years 1 to 9999 that are stored; it is kept as " + text);
+    }
+    Store().SetString(kLastFreeCoinTime, text);
 }
 
 void PlayerData::LoadLastFreeCoinTime() {

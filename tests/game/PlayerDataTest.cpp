@@ -316,24 +316,39 @@ TEST_F(PlayerDataTest, TheFreeCoinTimeIsWrittenInTheEnglishFormatAndReadBack) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(PlayerDataTest, AHalfHourOffsetKeepsOnlyItsHoursSoTheTimeReadsBackThirtyMinutesOff) {
+TEST_F(PlayerDataTest, TheFreeCoinTimeKeepsWhatItsFormatHoldsTheHoursOfTheOffsetAndTheYears1To9999) {
+    constexpr int64_t kYear0 = -62151148800;     // 0000-06-01 00:00:00 UTC
+    constexpr int64_t kYear1 = -62135596800;     // 0001-01-01 00:00:00 UTC
+    constexpr int64_t kYear9999 = 253402300799;  // 9999-12-31 23:59:59 UTC
     struct Case {
+        int64_t at;
         int offset;
         const char* written;
         int64_t shift;  // read back minus written, in seconds
+        size_t warnings;
     } cases[] = {
-        {330, "Tue Dec 17 13:38:05 +0500 2019", 1800},
-        {-210, "Tue Dec 17 04:38:05 -0300 2019", -1800},
-        {345, "Tue Dec 17 13:53:05 +0500 2019", 2700},
+        {kDec17, 330, "Tue Dec 17 13:38:05 +0500 2019", 1800, 0},
+        {kDec17, -210, "Tue Dec 17 04:38:05 -0300 2019", -1800, 0},
+        {kDec17, 345, "Tue Dec 17 13:53:05 +0500 2019", 2700, 0},
+        // A clock outside the years 1 to 9999 is stored as the nearest time that the next start
+        // reads back in any time zone: a day inside them.
+        {kYear0, 0, "Tue Jan 2 00:00:00 +0000 0001", kYear1 + 86400 - kYear0, 1},
+        {kYear1 + 600, -60, "Mon Jan 1 23:00:00 -0100 0001", 86400 - 600, 1},
+        {kYear9999 + 7200, 0, "Thu Dec 30 23:59:59 +0000 9999", -86400 - 7200, 1},
     };
     for (const Case& c : cases) {
-        engine::WallClock::Simulate(kDec17, c.offset);
+        store().DeleteAll();
+        warnings.clear();
+        engine::WallClock::Simulate(c.at, c.offset);
         PlayerData* data = Restart();
         data->UpdateLastFreeCoinTime();
         EXPECT_EQ(store().GetString("LastFreeCoinTime"), c.written);
+        EXPECT_EQ(warnings.size(), c.warnings) << c.written;
         const engine::LocalDateTime read = Restart()->GetLastFreeCoinTime();
-        EXPECT_EQ(read.unixSeconds - kDec17, c.shift) << c.written;
+        EXPECT_EQ(read.unixSeconds - c.at, c.shift) << c.written;
         EXPECT_EQ(read.utcOffsetMinutes, c.offset);
+        EXPECT_FALSE(store().HasKey("LastFreeCoinTime.corrupt")) << c.written;
+        EXPECT_TRUE(errors.empty()) << c.written;
     }
 }
 
