@@ -541,11 +541,14 @@ void GameRunner::Shutdown() {
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
     m_world.reset();
+    // A trace or record cut short (a full disk) fails the run: it was logged as it happened.
+    bool written = !m_recorder || m_recorder->Close();
     m_recorder.reset();
     m_platform.reset();
     engine::PreferenceStore::Default().Save();
     engine::PreferenceStore::Default().Close();
-    engine::Trace::Close();
+    written = engine::Trace::Close() && written;
+    if (!written && engine::Application::exitCode() == 0) engine::Application::SetExitCode(1);
     engine::Resources::UnloadAll();
     m_folderLock.Release();
     if (m_ownsDataFolder) {

@@ -34,6 +34,8 @@ public:
     void ScreenIfChanged(int64_t frame);
     // Flushes what the frame wrote.
     void EndFrame();
+    // Closes the file; false when the record could not be written in full (logged when it happened).
+    bool Close();
 
     // A quoted script token: backslashes, quotes and line breaks escaped.
     static std::string Quote(const std::string& text);

@@ -4,8 +4,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -162,8 +165,26 @@ bool Image::SavePng(const std::filesystem::path& file, std::string* error) const
     // compress smallest unfiltered.
     stbi_write_png_compression_level = 5;
     stbi_write_force_png_filter = 0;
-    if (!stbi_write_png(file.c_str(), m_width, m_height, channels, topFirst.data(), m_width * channels)) {
-        if (error) *error = "cannot write " + file.string();
+    // Made in memory and written with every step checked: a full disk gives an error, not a cut file.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, m_width, m_height, channels, topFirst.data(),
+                                m_width * channels)) {
+        if (error) *error = "cannot make the PNG for " + file.string();
+        return false;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out && std::fclose(out) != 0) ok = false;
+    if (!ok) {
+        const int why = errno;
+        std::error_code ec;
+        if (out && std::filesystem::is_regular_file(file, ec))
+            std::filesystem::remove(file, ec);  // no cut picture left behind
+        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
         return false;
     }
     return true;

@@ -148,6 +148,23 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
     }
 }
 
+TEST(HeadlessTest, AnOutputTheDiskDoesNotTakeInFullFailsTheRunAndSaysSo) {
+    // /dev/full takes nothing, as a full disk does.
+    const std::pair<const char*, const char*> cases[] = {
+        {"--headless --frames 120 --trace /dev/full",
+         "--trace: cannot write /dev/full any more (No space left on device)"},
+        {"--headless --frames 120 --record /dev/full",
+         "--record: cannot write /dev/full any more: No space left on device"},
+        {"--scene Scenes/RenderDemo --frames 2 --screenshot /dev/full",
+         "cannot write /dev/full: No space left on device"},
+    };
+    for (const auto& [args, message] : cases) {
+        test::ProgramRun run = test::RunPeckish(args);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find(message), std::string::npos) << args << "\n" << run.err;
+    }
+}
+
 TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     test::TempDir dir;
     std::string png = dir.file("shot.png");
