@@ -246,6 +246,7 @@ bool GameRunner::Setup(std::string* error) {
     if (m_options.bot) {
         m_bot = std::make_unique<bot::Bot>(m_options.seed);
         m_bot->overlay = [this] { return m_platform->ads().overlay(); };
+        m_bot->buySkins = m_options.botBuysSkins;
     }
     if (m_options.level > 0) {
         std::string levelError;

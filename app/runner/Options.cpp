@@ -146,6 +146,8 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 1 << 30));
     std::string checkLevels;
     cli.add_flag("--bot", o.bot, "Let the bot play from the saved level onward");
+    cli.add_flag("--bot-buys-skins", o.botBuysSkins,
+                 "With --bot: the bot also buys a skin in the shop whenever its coins pay for one");
     cli.add_option(
         "--check-levels", checkLevels,
         "Headless: prove with the bot that each level of FIRST-LAST (or one level) can be finished");
@@ -191,9 +193,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (!o.replay.empty()) {
         // A replay runs what the record says; a flag that would change the run is refused.
         static constexpr const char* kFromRecord[] = {
-            "frame-time", "script",        "prefs", "device", "start-time",   "screenshot",
-            "ads-manual", "ads-watch-all", "level", "bot",    "check-levels", "minutes",
-            "probe",      "screen",        "seed",  "scene",  "record",       "language"};
+            "frame-time",    "script", "prefs",  "device",       "start-time",    "screenshot", "ads-manual",
+            "ads-watch-all", "level",  "bot",    "check-levels", "minutes",       "probe",      "screen",
+            "seed",          "scene",  "record", "language",     "bot-buys-skins"};
         for (const char* flag : kFromRecord) {
             if (o.Given(flag))
                 return bad("--" + std::string(flag) +
@@ -234,6 +236,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
         return bad("--screen: no screen is called \"" + o.screen + "\"");
+    if (o.botBuysSkins && !o.bot) return bad("--bot-buys-skins needs --bot");
     if (o.minutes > 0) {
         if (!o.headless || !o.bot) return bad("--minutes needs --headless and --bot");
         o.frames = static_cast<int64_t>(o.minutes * 60.0 / o.frameTime + 0.5);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,6 +163,33 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
     const int saved = store.GetInt("Coin", -1);
     EXPECT_GE(saved, coins - (restarted == level + 1 ? 0 : bonus));
     EXPECT_LE(saved, coins + largestChange);
+}
+
+TEST(BotRunTest, TheShoppingBotBuysEverySkinItsCoinsPayForOnBothPages) {
+    test::TempDir dir;
+    std::ofstream(dir.file("prefs.json")) << R"({"Coin": 30000})";
+    const std::string data = dir.file("data"), trace = dir.file("t.jsonl");
+    ASSERT_EQ(RunToEnd({"--headless", "--bot", "--bot-buys-skins", "--frames", "1500", "--prefs",
+                        dir.file("prefs.json"), "--data", data, "--trace", trace}),
+              0);
+    int spent = 0, afterShopping = 0;
+    std::set<int> bought;
+    for (const nlohmann::json& j : ReadTrace(trace)) {
+        if (j.value("event", "") != "purchase") continue;
+        spent += j["price"].get<int>();
+        afterShopping = j["coins"].get<int>();
+        bought.insert(j["skin"].get<int>());
+    }
+    // Twelve birds on the first page and six tails on the second, the first bird owned from the start.
+    EXPECT_EQ(bought.size(), 17u);
+    EXPECT_TRUE(bought.count(2001) && bought.count(1012));
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(data));
+    // All bought at the first level's start, before a coin was picked up; the play went on after.
+    EXPECT_EQ(afterShopping, 30000 - spent);
+    EXPECT_GE(store.GetInt("Coin"), afterShopping);
+    const nlohmann::json owned = nlohmann::json::parse(store.GetString("CollectStatusTable"));
+    EXPECT_EQ(owned["keys"].size(), 18u);
 }
 
 TEST(BotRunTest, ASecondCopyOnTheSameDataFolderIsTurnedAwayUntilTheFirstIsGone) {
