@@ -17,6 +17,7 @@ the game is not running), so that there is always something to buy.
     bench/killtest.py [RUNS] [--seed S]      (default 1000 runs; build first with ./test)
 """
 import json
+from contextlib import closing
 import os
 import random
 import signal
@@ -53,9 +54,11 @@ def spent(owned):
 
 
 def stored(data, skins):
-    with sqlite3.connect(os.path.join(data, "prefs.sqlite")) as db:
+    with closing(sqlite3.connect(os.path.join(data, "prefs.sqlite"))) as db:
         integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
-        values = dict((k, v) for k, v in db.execute("SELECT key, value FROM prefs"))
+        has_table = db.execute("SELECT 1 FROM sqlite_master WHERE name = 'prefs'").fetchone()
+        # A game killed at its very start may leave a file without its table yet: an empty store.
+        values = dict(db.execute("SELECT key, value FROM prefs")) if has_table else {}
     owned = {STARTING_SKIN}
     if "CollectStatusTable" in values:
         table = json.loads(values["CollectStatusTable"])
@@ -66,10 +69,11 @@ def stored(data, skins):
 
 def sell_back(data):
     """Every skin but the starting one is taken back, with the game not running."""
-    with sqlite3.connect(os.path.join(data, "prefs.sqlite")) as db:
+    with closing(sqlite3.connect(os.path.join(data, "prefs.sqlite"))) as db:
         db.execute("UPDATE prefs SET value = ? WHERE key = 'CollectStatusTable'",
                    (json.dumps({"keys": [STARTING_SKIN], "values": [1]}, separators=(",", ":")),))
         db.execute("UPDATE prefs SET value = ? WHERE key = 'Skin'", (STARTING_SKIN,))
+        db.commit()
 
 
 def traced(trace):
