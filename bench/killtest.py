@@ -8,7 +8,7 @@ store:
 - coins spent and skins owned agree: the coins earned (the balance plus the price paid for every skin
   owned, by the game's price rule) never go back (a purchase that spent the coins and lost the skin),
   nor get ahead of what the run's trace earned by more than the one change the trace may not have
-  told yet (a skin owned without its coins spent);
+  told yet, as large as the largest change seen (a skin owned without its coins spent);
 - the worn skin is an owned one.
 
 Once every skin is owned the test sells them all back between two runs (it rewrites the store while
@@ -77,8 +77,8 @@ def sell_back(data):
 
 
 def traced(trace):
-    """Of a killed run's trace: the coins it earned, its largest change, the last level started,
-    its purchases, and whether it was in the skin shop when it died."""
+    """Of a killed run's trace: the coins it earned, its largest gain, the last level started, its
+    purchases, and whether it was in the skin shop when it died."""
     earned, largest, level, purchases, in_shop = 0, 0, None, 0, False
     with open(trace, errors="replace") as f:
         for line in f:
@@ -87,10 +87,9 @@ def traced(trace):
             except ValueError:
                 continue  # the line the kill cut short
             event = j.get("event")
-            if event == "coins":
-                if j["change"] > 0:
-                    earned += j["change"]
-                largest = max(largest, abs(j["change"]))
+            if event == "coins" and j["change"] > 0:
+                earned += j["change"]
+                largest = max(largest, j["change"])
             elif event == "purchase":
                 purchases += 1
             elif event == "bus" and j.get("name") == "GAME_LEVEL_START":
@@ -109,7 +108,7 @@ def main():
     data, trace = os.path.join(work, "data"), os.path.join(work, "trace.jsonl")
     problems = []
     earned_before, level_before, sold = 0, 1, 0  # sold: coins paid for skins sold back
-    purchases = kills_in_shop = sell_backs = 0
+    purchases = kills_in_shop = sell_backs = largest_change = 0
     start = time.time()
     for run in range(1, runs + 1):
         game = subprocess.Popen([GAME, "--headless", "--bot", "--bot-buys-skins", "--frames", "1000000000",
@@ -130,7 +129,10 @@ def main():
         if earned < earned_before:
             problems.append(f"run {run}: the coins earned went back from {earned_before} to {earned} "
                             f"({coins} coins, {len(owned)} skins owned)")
-        if earned > earned_before + t_earned + t_largest:
+        # The game writes the store before the trace, so a kill may leave one change stored and not
+        # traced: as large as any change seen.
+        largest_change = max(largest_change, t_largest)
+        if earned > earned_before + t_earned + largest_change:
             problems.append(f"run {run}: {earned} coins earned, more than the {earned_before} before and "
                             f"the {t_earned} the trace earned ({coins} coins, {len(owned)} skins owned)")
         if worn not in owned:

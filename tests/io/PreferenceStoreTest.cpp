@@ -493,51 +493,43 @@ void Play(PreferenceStore& store, int writes) {
     }
 }
 
-TEST(PreferenceStoreFullDisk, ASessionWithAMegabyteFreeSavesEverythingItPlayed) {
-    peckish::test::TempDir dir;
-    WriteRealStore(dir);
-    peckish::test::QuotaVfs vfs;
-    ErrorLog log;
-    PreferenceStore store;
-    ASSERT_TRUE(store.Open(dir.path().string()));
-    vfs.SetFreeBytes(1 << 20);
-    Play(store, 3000);
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-    EXPECT_EQ(vfs.refusedWrites(), 0);
-    // The log stays small however long the session (left to itself it grows to 4 MB).
-    EXPECT_LT(vfs.largest("-wal"), 320 * 1024);
-    EXPECT_TRUE(store.Save());
-    EXPECT_EQ(fs::file_size(dir.file("prefs.sqlite-wal")), 0u);  // a flush empties it
-    store.Close();
+TEST(PreferenceStoreFullDisk, ASessionOnANearlyFullDiskSavesEverythingItPlayed) {
+    struct Case {
+        const char* name;
+        int64_t freeBytes;  // left on the disk once the store is open and has written `before`
+        int before;
+        bool refused;  // the disk says no now and then: only a checkpoint makes room
+    } cases[] = {
+        {"a megabyte free", 1 << 20, 0, false},
+        // Another program takes the rest of the disk: only what the log holds is left to write into.
+        {"the disk filled up", 0, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peckish::test::TempDir dir;
+        WriteRealStore(dir);
+        peckish::test::QuotaVfs vfs;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.path().string()));
+        Play(store, c.before);
+        vfs.SetFreeBytes(c.freeBytes);
+        ErrorLog log;
+        Play(store, 3000);
+        EXPECT_EQ(vfs.refusedWrites() > 0, c.refused);
+        // The log stays small however long the session (left to itself it grows to 4 MB).
+        EXPECT_LT(vfs.largest("-wal"), 320 * 1024);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(fs::file_size(dir.file("prefs.sqlite-wal")), 0u);  // a flush empties it
+        store.Close();
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 
-    vfs.SetUnlimited();
-    ASSERT_TRUE(store.Open(dir.path().string()));
-    EXPECT_EQ(store.GetInt("Coin"), 3000);
-    EXPECT_EQ(store.GetInt("unlockLevel"), 60);
-    EXPECT_EQ(store.GetInt("BestScore"), 2996 * 3);
-    EXPECT_EQ(store.GetString("CollectStatusTable"), std::string(60, 'k'));
-}
-
-TEST(PreferenceStoreFullDisk, AWriteThatFindsTheDiskFullGoesThroughOnceACheckpointMakesRoom) {
-    peckish::test::TempDir dir;
-    WriteRealStore(dir);
-    peckish::test::QuotaVfs vfs;
-    PreferenceStore store;
-    ASSERT_TRUE(store.Open(dir.path().string()));
-    Play(store, 20);
-    // Another program takes the rest of the disk: only what the log holds is left to write into.
-    vfs.SetFreeBytes(0);
-    ErrorLog log;
-    Play(store, 3000);
-    EXPECT_GT(vfs.refusedWrites(), 0);
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-    store.Close();
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-
-    vfs.SetUnlimited();
-    ASSERT_TRUE(store.Open(dir.path().string()));
-    EXPECT_EQ(store.GetInt("Coin"), 3000);
-    EXPECT_EQ(store.GetString("CollectStatusTable"), std::string(60, 'k'));
+        vfs.SetUnlimited();
+        ASSERT_TRUE(store.Open(dir.path().string()));
+        EXPECT_EQ(store.GetInt("Coin"), 3000);
+        EXPECT_EQ(store.GetInt("unlockLevel"), 60);
+        EXPECT_EQ(store.GetInt("BestScore"), 2996 * 3);
+        EXPECT_EQ(store.GetString("CollectStatusTable"), std::string(60, 'k'));
+    }
 }
 
 TEST(PreferenceStoreFullDisk, WhatTheFullDiskNeverTookIsNamedWhenTheStoreCloses) {
