@@ -120,9 +120,11 @@ void Bot::BeforeFrame() {
     const BallState state = player->GetBallState();
     if (static_cast<int>(state) != m_lastState) {
         m_lastState = static_cast<int>(state);
-        // The recoil of a fresh hold and a new level's first frames settle before the next launch.
-        m_settleFrames =
-            state == BallState::BallState_AddForce || state == BallState::BallState_Start ? 6 : 0;
+        // The recoil of a fresh hold and a new level's first frames settle before the next launch; the
+        // chest is looked at for half a second before it is tapped, as a person would.
+        m_settleFrames = 0;
+        if (state == BallState::BallState_AddForce || state == BallState::BallState_Start) m_settleFrames = 6;
+        if (state == BallState::BallState_GetBonus) m_settleFrames = 30;
     }
     if (m_settleFrames > 0) {
         --m_settleFrames;

@@ -6,8 +6,9 @@
 //
 // Each launch aims the top of the flight at the highest wooden block within reach (the end point
 // when it is within reach); in flight it pecks when the beak would meet that block near the top of
-// the rise, and pecks any wood at once when the bird is falling. Its choices vary with its seed, so
-// a failed attempt can be tried again differently.
+// the rise, and pecks any wood at once when the bird is falling. At the top it taps the waiting chest
+// after half a second. Its choices vary with its seed, so a failed attempt can be tried again
+// differently.
 //
 // Shopping (buySkins), it also spends its coins: whenever the bird hangs at a level's start and the
 // balance pays for a skin not owned yet, it opens the skin shop with the HUD's store button, swipes to

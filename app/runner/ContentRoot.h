@@ -1,5 +1,6 @@
 #pragma once
-// Where the program finds its content when no --content flag is given: the build's content root.
+// Where the program finds its content when no --content flag is given: beside an installed program
+// (<prefix>/share/peckish), else the build's content root.
 
 #include <string>
 

@@ -25,6 +25,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
+#include "game/core/MyGameManager.h"
 #include "game/level/LevelPreview.h"
 #include "game/player/PlayerProbe.h"
 #include "game/progress/PlayerData.h"
@@ -38,6 +39,10 @@ namespace {
 // The longest frame time the window hands the game, so that a stall (a dragged window) is not one
 // giant step.
 constexpr double kMaxFrameTime = 1.0 / 10.0;
+
+// What to do when the game's window cannot be shown.
+constexpr const char* kNoWindowAdvice =
+    "play headless (--headless --frames N) or under a virtual display (xvfb-run -a ./play)";
 
 // The headless wall clock starts here unless --start-time says otherwise.
 constexpr const char* kDefaultStartTime = "2026-01-01T12:00:00+00:00";
@@ -91,7 +96,7 @@ bool GameRunner::Setup(std::string* error) {
     std::filesystem::path content = m_options.content.empty() ? DefaultContentRoot() : m_options.content;
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec))
-        return fail("content root not found: " + content.string());
+        return fail("content root not found: " + content.string() + " (give the folder with --content DIR)");
     engine::Resources::SetRoot(content);
 
     // Script and trace before anything runs, so a bad flag changes nothing.
@@ -234,6 +239,11 @@ bool GameRunner::Setup(std::string* error) {
 
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    // The app is paused while it is in the background or a full-screen ad covers it.
+    m_platform->SetPauseHandler([this](bool paused) {
+        engine::Trace::Write("pause", {{"paused", paused}});
+        m_world->SetApplicationPaused(paused);
+    });
     m_world->SetFrameStartHook([this] {
         ApplyFrameStartEvents();
         m_platform->Tick(engine::Time::realtimeAsDouble());
@@ -250,7 +260,12 @@ bool GameRunner::Setup(std::string* error) {
     }
     if (m_options.level > 0) {
         std::string levelError;
-        if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) return fail(levelError);
+        if (m_world->FindObjectOfType<MyGameManager>()) {
+            // A scene that runs the game starts it on level N, as it would start on a saved level.
+            PlayerData::StoreStartLevel(m_options.level);
+        } else if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) {
+            return fail(levelError);
+        }
     }
     return true;
 }
@@ -397,7 +412,7 @@ void GameRunner::ApplyFrameStartEvents() {
                 bool paused = e.kind == ScriptEvent::Kind::Pause;
                 if (m_recorder) m_recorder->Event(m_frame, paused ? "pause" : "resume");
                 engine::Trace::Write("focus", {{"paused", paused}});
-                m_world->SetApplicationPaused(paused);
+                m_platform->SetInForeground(!paused);
                 break;
             }
             case ScriptEvent::Kind::AdClose: {
@@ -465,6 +480,15 @@ int GameRunner::RunScreenshot() {
     // offscreen.
     const char* display = std::getenv("DISPLAY");
     shot.visible = display && *display;
+    // Offscreen, only the frames written are drawn: a long run costs about what a headless one does.
+    shot.drawWrittenOnly = !shot.visible;
+    const std::filesystem::path last(m_options.screenshot);
+    for (int64_t frame : m_options.screenshotFrames) {
+        if (frame > m_options.frames) continue;
+        std::filesystem::path file = last;
+        file.replace_filename(last.stem().string() + "-" + std::to_string(frame) + last.extension().string());
+        shot.shots.emplace_back(static_cast<int>(frame), file.string());
+    }
     shot.beforeFrame = [this](int frame) {
         // Before frame N + 1 the world stands as frame N left it.
         if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
@@ -486,9 +510,10 @@ int GameRunner::RunScreenshot() {
 int GameRunner::RunWindow() {
     engine::Window window;
     engine::WindowOptions wo;
+    wo.offscreenFallback = false;  // a window nobody can see is no way to play
     std::string error;
     if (!window.Open(wo, &error)) {
-        std::fprintf(stderr, "peckish: cannot open the window: %s\n", error.c_str());
+        std::fprintf(stderr, "peckish: cannot open the window (%s); %s\n", error.c_str(), kNoWindowAdvice);
         Shutdown();
         return 1;
     }
@@ -541,6 +566,7 @@ void GameRunner::Shutdown() {
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_world.reset();
     // A trace or record cut short (a full disk) fails the run: it was logged as it happened.
     bool written = !m_recorder || m_recorder->Close();
@@ -565,6 +591,13 @@ int Main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const Options& options = *parsed.options;
+    engine::Log::SetEchoPlainLines(options.verbose);
+    const bool windowed =
+        options.checkFirst == 0 && options.minutes == 0 && !options.headless && options.screenshot.empty();
+    if (windowed && !engine::Window::DisplayAvailable()) {
+        std::fprintf(stderr, "peckish: no display to open the game's window on; %s\n", kNoWindowAdvice);
+        return 1;
+    }
     GameRunner runner(options);
     std::string error;
     if (!runner.Setup(&error)) {

@@ -15,6 +15,10 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 
+namespace peckish {
+class PlayerControll;
+}
+
 namespace peckish::app {
 
 class GameRunner {
@@ -41,6 +45,10 @@ public:
     // attempt enters the end point; prints one line a level and returns 1 naming the levels that no
     // attempt finished.
     int RunLevelCheck();
+    // After the bird entered the end point in a level check: plays on until the chest swing ends and
+    // says what was wrong with the finish (a jump over 2 s, the bird off screen, the chest outside
+    // the middle half of the screen), or "" when nothing was.
+    std::string WatchFinish(PlayerControll& player);
     // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
     // when an error was logged, objects piled up outside the level and the sound pool, the
     // resident size grew by more than 5 % after the first few minutes, or 5 minutes of game time

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/runner/Script.h"
+#include "app/runner/Version.h"
 #include "game/ui/ScreenOpener.h"
 
 namespace peckish::app {
@@ -120,9 +121,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     Options o;
     CLI::App cli{"Peckish: fling the bird up the tower, peck into the wood, climb to the chest."};
     cli.set_help_flag("-h,--help", "Print this help and exit");
+    cli.set_version_flag("--version", VersionLine(), "Print the version and exit");
     std::string frameTime;
     std::string language;
     std::string probe;
+    std::string screenshotFrames;
     cli.add_flag("--headless", o.headless, "Run without a window, with the fixed frame time and a seed");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -138,11 +141,15 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Headless wall clock start, such as 2026-12-23T08:00:00+05:30");
     cli.add_option("--content", o.content, "Content root");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_option("--screenshot-frames", screenshotFrames,
+                   "With --screenshot FILE.png: write these frames too (a comma list such as 30,60), as "
+                   "FILE-30.png, ...");
     cli.add_flag("--ads-manual", o.adsManual,
                  "Headless: ad overlays close only on an \"ad close\" script line");
     cli.add_flag("--ads-watch-all", o.adsWatchAll, "Headless: every rewarded video is watched to the end");
     cli.add_option("--level", o.level,
-                   "Build this level at its start (in Scenes/LevelTest unless --scene is given)")
+                   "Build this level at its start in Scenes/LevelTest (the default then); with a scene that "
+                   "runs the game, such as Scenes/Main, the game starts on it as on a saved level")
         ->check(CLI::Range(1, 1 << 30));
     std::string checkLevels;
     cli.add_flag("--bot", o.bot, "Let the bot play from the saved level onward");
@@ -170,11 +177,17 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "--replay plays back exactly");
     cli.add_option("--replay", o.replay,
                    "Replay a recorded run headless, with the settings written in it (implies --headless)");
+    cli.add_flag("--verbose", o.verbose,
+                 "Show every log line on the terminal (by default: warnings and errors)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         result.exitCode = 0;
         result.message = cli.help();
+        return result;
+    } catch (const CLI::CallForVersion& e) {
+        result.exitCode = 0;
+        result.message = e.what();
         return result;
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;
@@ -233,6 +246,13 @@ ParseResult ParseOptions(int argc, char** argv) {
             return bad("--probe: expected all or a comma list of frame numbers such as 30,60, got \"" +
                        probe + "\"");
         if (o.trace.empty()) return bad("--probe writes into the trace: give --trace FILE too");
+    }
+    if (!screenshotFrames.empty()) {
+        bool all = false;
+        if (!ParseProbe(screenshotFrames, &all, &o.screenshotFrames) || all)
+            return bad("--screenshot-frames: expected a comma list of frame numbers such as 30,60, got \"" +
+                       screenshotFrames + "\"");
+        if (o.screenshot.empty()) return bad("--screenshot-frames needs --screenshot FILE.png");
     }
     if (!o.screen.empty() && !ScreenOpener::IsKnown(o.screen))
         return bad("--screen: no screen is called \"" + o.screen + "\"");

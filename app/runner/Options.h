@@ -19,12 +19,14 @@ struct Options {
     double frameTime = 1.0 / 60.0;  // headless fixed frame time
     std::string script;
     std::string trace;
-    std::string prefs;         // JSON object seeding the preference store
-    std::string device;        // device profile name
-    std::string data;          // data folder
-    std::string startTime;     // simulated wall clock start (ISO 8601 with offset)
-    std::string content;       // content root
-    std::string screenshot;    // PNG of the last frame
+    std::string prefs;       // JSON object seeding the preference store
+    std::string device;      // device profile name
+    std::string data;        // data folder
+    std::string startTime;   // simulated wall clock start (ISO 8601 with offset)
+    std::string content;     // content root
+    std::string screenshot;  // PNG of the last frame
+    // --screenshot-frames: frames (counted from 1, ascending) written as well, as FILE-<frame>.png.
+    std::vector<int64_t> screenshotFrames;
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default: in headless runs);
@@ -43,9 +45,10 @@ struct Options {
     bool probeAll = false;
     std::vector<int64_t> probeFrames;  // ascending, without repeats
     bool Probes(int64_t frame) const;
-    std::string screen;  // open this screen by name after start-up ("" none)
-    std::string record;  // write the run down, inputs and clocks, as a script this program replays
-    std::string replay;  // run a recorded script headless with the settings it names
+    std::string screen;    // open this screen by name after start-up ("" none)
+    std::string record;    // write the run down, inputs and clocks, as a script this program replays
+    std::string replay;    // run a recorded script headless with the settings it names
+    bool verbose = false;  // the terminal shows every log line, not only warnings and errors
     // The flags given on the command line, by long name without dashes ("seed").
     std::set<std::string> given;
     bool Given(const std::string& flag) const { return given.count(flag) > 0; }

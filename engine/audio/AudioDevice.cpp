@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/io/Log.h"
+#include "engine/io/Time.h"
 
 namespace engine {
 
@@ -78,7 +79,41 @@ bool AudioDevice::OpenDevice() {
     m_output = AudioOutput::Device;
     Log::Tagged(LogType::Log, kTag,
                 std::string("output opened: ") + alcGetString(m_al->device, ALC_DEVICE_SPECIFIER));
+    if (m_paused) HoldDevice(true);
     return true;
+}
+
+void AudioDevice::HoldDevice(bool hold) {
+    if (m_output != AudioOutput::Device || !m_al) return;
+    if (!alcIsExtensionPresent(m_al->device, "ALC_SOFT_pause_device")) {
+        if (hold && !m_warnedNoPause)
+            Log::Tagged(LogType::Warning, kTag,
+                        "the audio device cannot pause; sounds play on through pauses");
+        m_warnedNoPause = true;
+        return;
+    }
+    auto pause =
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_al->device, "alcDevicePauseSOFT"));
+    auto resume =
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_al->device, "alcDeviceResumeSOFT"));
+    if (hold && pause) pause(m_al->device);
+    if (!hold && resume) resume(m_al->device);
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    if (paused == m_paused) return;
+    const double now = Time::realtimeAsDouble();
+    if (paused) {
+        m_pausedAt = now;
+    } else {
+        m_pausedTotal += std::max(0.0, now - m_pausedAt);
+    }
+    m_paused = paused;
+    HoldDevice(paused);
+}
+
+double AudioDevice::clock() const {
+    return (m_paused ? m_pausedAt : Time::realtimeAsDouble()) - m_pausedTotal;
 }
 
 void AudioDevice::MakeContext(const int* attributes) {
@@ -133,7 +168,7 @@ bool AudioDevice::OpenLoopback(int sampleRate, int channels) {
 }
 
 void AudioDevice::Render(std::span<float> out) {
-    if (m_output != AudioOutput::Loopback || !m_al) {
+    if (m_output != AudioOutput::Loopback || !m_al || m_paused) {
         std::fill(out.begin(), out.end(), 0.0f);
         return;
     }
@@ -157,6 +192,8 @@ void AudioDevice::Close() {
     m_sourcesInUse = 0;
     m_output = AudioOutput::Closed;
     m_loopbackChannels = 0;
+    m_paused = false;
+    m_pausedAt = m_pausedTotal = 0;
     ++m_generation;
 }
 

@@ -55,6 +55,14 @@ public:
     // Releases everything; the next play opens the output again.
     void Close();
 
+    // The application's pause: holds every sound where it is until SetPaused(false). The output
+    // stops mixing (sounds started meanwhile wait too), and sources without a device voice stop
+    // keeping time. Close ends the pause.
+    void SetPaused(bool paused);
+    bool paused() const { return m_paused; }
+    // The clock sources keep time on: the engine's real-time clock less the time spent paused.
+    double clock() const;
+
     // Changes each time an output is closed: device objects made under an older one are gone.
     uint32_t generation() const { return m_generation; }
 
@@ -72,6 +80,8 @@ private:
     AudioDevice();
     bool OpenDevice();
     void MakeContext(const int* attributes);
+    // Pauses or resumes the mixing of an opened sound card.
+    void HoldDevice(bool hold);
 
     struct Handles;
     std::unique_ptr<Handles> m_al;
@@ -82,6 +92,10 @@ private:
     int m_loopbackChannels = 0;
     int m_sourcesInUse = 0;
     bool m_warnedNoSources = false;
+    bool m_warnedNoPause = false;
+    bool m_paused = false;
+    double m_pausedAt = 0;     // the real-time clock when the pause began
+    double m_pausedTotal = 0;  // seconds of earlier pauses
 };
 
 }  // namespace engine

@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioPause.h"
 #include "engine/io/Log.h"
 #include "engine/io/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflect.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -24,8 +26,10 @@ float ClampPitch(float p) {
     return std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, AudioSource::kMaxPitch);
 }
 
+// The real-time clock, standing still while the application is paused.
 double Now() {
-    return Time::realtimeAsDouble();
+    const AudioDevice* device = AudioDevice::IfAlive();
+    return device ? device->clock() : Time::realtimeAsDouble();
 }
 
 }  // namespace
@@ -188,6 +192,7 @@ void AudioSource::SetTime(float seconds) {
 // ---- Lifecycle -----------------------------------------------------------------------------------
 
 void AudioSource::OnEnable() {
+    if (World* w = world()) w->GetSystem<AudioPause>();  // the world's pause holds the sound
     if (m_playOnAwake) Play();
 }
 

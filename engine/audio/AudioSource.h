@@ -3,7 +3,8 @@
 // Sounds are not placed in space: every source is heard at its volume. A source stops when its
 // object is deactivated or the component disabled, and gives its device voice back then.
 // With no output device the source still keeps time (see AudioDevice): isPlaying turns false once
-// the clip's length has passed on the engine's real-time clock.
+// the clip's length has passed on the engine's real-time clock. While the world's application is
+// paused every sound holds where it is (AudioPause).
 
 #include <cstdint>
 #include <memory>

@@ -25,6 +25,7 @@ struct LogState {
     std::vector<Registered> handlers;
     int nextId = 1;
     bool echo = true;
+    bool echoPlain = true;
     bool captureStacks = true;
     bool inHandler = false;  // a handler that logs does not recurse into the handlers
     bool deliveringNested = false;
@@ -103,7 +104,7 @@ void Log::Tagged(LogType type, std::string_view tag, std::string_view message) {
 
 void Log::Write(LogType type, std::string_view message) {
     LogState& state = State();
-    if (state.echo) {
+    if (state.echo && (type != LogType::Log || state.echoPlain)) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
                      message.data());
     }
@@ -148,6 +149,9 @@ void Log::RemoveHandler(int id) {
 
 void Log::SetEcho(bool echo) {
     State().echo = echo;
+}
+void Log::SetEchoPlainLines(bool echo) {
+    State().echoPlain = echo;
 }
 void Log::SetCaptureStackTraces(bool capture) {
     State().captureStacks = capture;

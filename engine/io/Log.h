@@ -44,6 +44,9 @@ public:
 
     // Standard error echo (on by default; tests and headless runs may mute it).
     static void SetEcho(bool echo);
+    // Whether the echo shows plain lines (Info) too, as it does by default; without them it shows
+    // warnings, errors, assertions and exceptions only. The handlers still get every line.
+    static void SetEchoPlainLines(bool echo);
     // Stack traces cost a few microseconds; they are captured only while a handler wants them.
     static void SetCaptureStackTraces(bool capture);
 };

@@ -140,9 +140,10 @@ struct BodyProxy : Proxy {
     bool gone = false;
     bool inWorld = false;
     bool wasActive = false;
-    bool frameIsTransform = true;  // `frame` is the identity
-    bool nested = false;           // has a rigid body above it
-    bool settled = false;          // settings applied once
+    bool frameIsTransform = true;    // `frame` is the identity
+    bool nested = false;             // has a rigid body above it
+    bool settled = false;            // settings applied once
+    std::vector<ObjectId> carriers;  // the objects above it that have a rigid body, nearest first
 };
 
 Proxy* ProxyOf(const btCollisionObject* o) {
@@ -168,11 +169,21 @@ int LayerBit(int layer) {
 
 // ---- 2. Filters -----------------------------------------------------------------------------------
 
-// Pairs that can report something: not two static colliders, not parts of one body, and for two
-// solids one must be moved by the solver.
+// A kinematic body under another body in the hierarchy rides it: it goes wherever its carrier
+// goes, so the two move as one, and a contact between them could only push the carrier along with
+// its own rider, without end.
+bool Rides(const BodyProxy& rider, const BodyProxy& carrier) {
+    if (rider.dynamic || rider.carriers.empty()) return false;
+    const ObjectId id = carrier.rigidbody->gameObject()->id();
+    return std::find(rider.carriers.begin(), rider.carriers.end(), id) != rider.carriers.end();
+}
+
+// Pairs that can report something: not two static colliders, not parts of one body, not a rider
+// and its carrier, and for two solids one must be moved by the solver.
 bool Allowed(const Proxy& a, const Proxy& b) {
     if (!a.body && !b.body) return false;
     if (a.body && a.body == b.body) return false;
+    if (a.body && b.body && (Rides(*a.body, *b.body) || Rides(*b.body, *a.body))) return false;
     if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
     return true;
 }
@@ -286,6 +297,7 @@ struct PhysicsWorld::State {
     bool dirty = true;   // registrations or flags changed since
     bool ownersDirty = false;
     bool anyNested = false;
+    uint64_t hierarchyStamp = 0;  // Transform::hierarchyStamp() when the carriers were last found
 
     PairTable pairs;
     std::vector<Touch> touches;
@@ -903,6 +915,35 @@ void UpdateNesting(State& s) {
     }
 }
 
+// The objects above a body that have a rigid body of their own, nearest first.
+std::vector<ObjectId> CarriersOf(const State& s, const BodyProxy& b) {
+    std::vector<ObjectId> out;
+    for (const Transform* t = b.rigidbody->transform()->parent(); t; t = t->parent()) {
+        auto it = s.bodyByObject.find(t->gameObject());
+        if (it != s.bodyByObject.end() && !it->second->gone) out.push_back(t->gameObject()->id());
+    }
+    return out;
+}
+
+// Finds every body's carriers again. Bullet keeps the pairs it has and asks the filter only about
+// new ones, so a kinematic body whose carriers changed goes into the world again, to drop or regain
+// its pairs with them; the nesting is found again too, so that it follows a carrier moved by the
+// solver. Whether any kinematic body's carriers changed.
+bool UpdateCarriers(State& s) {
+    bool changed = false;
+    for (auto& b : s.bodies) {
+        if (b->gone) continue;
+        std::vector<ObjectId> carriers = CarriersOf(s, *b);
+        if (carriers == b->carriers) continue;
+        b->carriers = std::move(carriers);
+        if (!b->dynamic && b->inWorld) {
+            b->rebuild = true;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void RefreshMatrix(State& s) {
     const Layers& layers = Layers::Project();
     bool changed = false;
@@ -928,6 +969,10 @@ void PhysicsWorld::Sync() {
     bool owners = s.ownersDirty;
     s.ownersDirty = false;
     if (owners) UpdateNesting(s);
+    if (owners || Transform::hierarchyStamp() != s.hierarchyStamp) {
+        s.hierarchyStamp = Transform::hierarchyStamp();
+        if (UpdateCarriers(s)) UpdateNesting(s);
+    }
     for (auto& b : s.bodies)
         SyncBody(s, *b);
     if (s.ownersDirty) {  // a body came back: its colliders find it again
@@ -960,7 +1005,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const Proxy* p = ProxyOf(o);
-        if (!p || p->body == &body) return false;
+        if (!p || p->body == &body || !Allowed(*p, body)) return false;
         if (triggersOnly && o->hasContactResponse()) return false;
         return true;
     }

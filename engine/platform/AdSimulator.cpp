@@ -92,14 +92,16 @@ void AdSimulator::Tick(double now) {
     double step = m_hasNow && now > m_lastNow ? now - m_lastNow : 0;
     m_lastNow = now;
     m_hasNow = true;
-    if (m_paused) return;
+    // A paused app stops the clock, unless the pause is this service's own ad, which plays on.
+    if (m_background || (m_paused && !m_overlay.showing())) return;
     m_clock += step;
     if (m_closeTapped) {
         m_closeTapped = false;
         RequestClose();
     }
     AdvanceOverlay();
-    RunDue();
+    // What happened waits while the app is paused; a close above may have resumed it already.
+    if (!m_paused) RunDue();
 }
 
 void AdSimulator::Schedule(double delay, std::function<void()> run) {
@@ -379,6 +381,7 @@ void AdSimulator::Open(AdOverlayKind kind, const std::string& adUnitId, double d
     m_closeTapped = false;
     Input::SetPointerCaptor([this](const InputEvent& e) { return OnPointer(e); });
     m_holdsPointer = true;
+    m_coversApp.Raise(true);
 }
 
 AdOverlay AdSimulator::overlay() const {
@@ -425,6 +428,7 @@ void AdSimulator::Close() {
     Deliver(Event(closed, m_overlay.adUnitId));
     m_overlay = AdOverlay();
     ReleasePointer();
+    m_coversApp.Raise(false);
 }
 
 bool AdSimulator::OnPointer(const InputEvent& event) {

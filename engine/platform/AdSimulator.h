@@ -9,13 +9,17 @@
 //   initialised fails with the format's failure event.
 // - Events are raised from Tick, never inside the call that caused them: each is raised at the
 //   earliest in the tick after the one in which it was caused, and delayed ones once their time has
-//   come. While the application is paused the simulator's clock stands still and nothing is raised.
+//   come. While the application is paused (OnApplicationPause) the simulator's clock stands still and
+//   nothing is raised, with one exception: a full-screen ad of its own is what pauses the app, as on
+//   a phone, where the ad covers it. That ad plays on, its countdown running, while the events it
+//   causes wait for the app to resume. In the background (SetInBackground: the window lost its
+//   focus) everything stands still, the ad too.
 // - A banner shows as soon as it has loaded, whether or not it was hidden before, until it is hidden
 //   or destroyed. Showing an interstitial or a rewarded video uses up the unit's ad, opens an overlay
-//   (AdOverlay) that takes the pointer from the game, and runs its countdown. A rewarded video
-//   watched to its end sends its reward then; the close event follows when it is closed. Closed
-//   earlier, it sends the close event only. In headless runs an overlay closes by itself when its
-//   countdown ends, unless manualClose is set.
+//   (AdOverlay) that covers the app (coversApp()) and takes the pointer from the game, and runs its
+//   countdown. A rewarded video watched to its end sends its reward then; the close event follows
+//   when it is closed. Closed earlier, it sends the close event only. In headless runs an overlay closes by
+//   itself when its countdown ends, unless manualClose is set.
 // - One-off events on demand: a click, an ad that expires, a show that fails, a reward that never
 //   comes, a consent dialog that fails to load.
 //
@@ -37,6 +41,7 @@
 #include "engine/platform/AdOverlay.h"
 #include "engine/platform/AdSimulatorSettings.h"
 #include "engine/platform/BannerView.h"
+#include "engine/platform/Signal.h"
 
 namespace engine::platform {
 
@@ -99,6 +104,14 @@ public:
     const AdSdkConfiguration& configuration() const { return m_configuration; }
     // While an overlay shows.
     bool holdsPointer() const { return m_holdsPointer; }
+
+    // ---- The app ----
+    // Raised with true when an interstitial or a rewarded video opens over the app and with false when
+    // it closes; the app is paused in between (PlatformServices applies it).
+    Signal<bool>& coversApp() { return m_coversApp; }
+    // The whole app, ad and all, is in the background (or back in front).
+    void SetInBackground(bool background) { m_background = background; }
+    bool inBackground() const { return m_background; }
 
     static bool IsValidAdUnitId(std::string_view adUnitId);
 
@@ -178,7 +191,9 @@ private:
     double m_clock = 0;  // seconds the simulator has run, pauses left out
     double m_lastNow = 0;
     bool m_hasNow = false;
-    bool m_paused = false;
+    bool m_paused = false;      // the app told the service it is paused
+    bool m_background = false;  // the app is in the background, ad and all
+    Signal<bool> m_coversApp;
 
     bool m_initStarted = false;
     bool m_initialized = false;

@@ -9,12 +9,28 @@ PlatformServices::PlatformServices(const DeviceProfile& device, AdSimulatorSetti
     AdMediation::SetCurrent(&m_ads);
     AnalyticsService::SetCurrent(&m_analytics);
     JavaBridge::SetCurrent(&m_java);
+    m_ads.coversApp().Subscribe([this](bool covers) {
+        const bool was = appPaused();
+        m_covered = covers;
+        UpdatePause(was);
+    });
 }
 
 PlatformServices::~PlatformServices() {
     if (AdMediation::Current() == &m_ads) AdMediation::SetCurrent(nullptr);
     if (AnalyticsService::Current() == &m_analytics) AnalyticsService::SetCurrent(nullptr);
     if (JavaBridge::Current() == &m_java) JavaBridge::SetCurrent(nullptr);
+}
+
+void PlatformServices::SetInForeground(bool foreground) {
+    const bool was = appPaused();
+    m_background = !foreground;
+    m_ads.SetInBackground(m_background);
+    UpdatePause(was);
+}
+
+void PlatformServices::UpdatePause(bool wasPaused) {
+    if (appPaused() != wasPaused && m_pauseHandler) m_pauseHandler(appPaused());
 }
 
 void PlatformServices::Tick(double now) {

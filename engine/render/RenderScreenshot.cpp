@@ -28,17 +28,26 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     Renderer& renderer = world.GetSystem<Renderer>();
     const std::shared_ptr<RenderDevice> previous = renderer.attachedDevice();
     window.Attach(world);
+    const std::shared_ptr<RenderDevice> device = window.device();
+    bool ok = true;
     double clock = 0;
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < frames && ok; ++frame) {
+        const int number = frame + 1;
+        const std::string* shot = nullptr;
+        for (const auto& [at, path] : options.shots)
+            if (at == number) shot = &path;
+        const bool draw = !options.drawWrittenOnly || options.visible || shot || number == frames;
+        renderer.SetDevice(draw ? device : nullptr);
         window.Poll();
         if (options.beforeFrame) options.beforeFrame(frame);
         clock += options.frameTime;  // the world's frame applies the queued input
         world.Tick(options.frameTime, clock);
         // A hidden window shows nobody anything; the shot is read from the device's own frame.
-        if (options.visible) window.Present();
+        if (options.visible && draw) window.Present();
+        if (shot) ok = window.SaveScreenshot(*shot, &why);
         if (world.quitRequested()) break;
     }
-    bool ok = window.SaveScreenshot(pngPath, &why);
+    if (ok) ok = window.SaveScreenshot(pngPath, &why);
     renderer.SetDevice(previous);
     window.Close();
     if (!ok) return fail(why);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
@@ -167,8 +168,16 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     std::string first;
     bool opened = m_impl->TryOpen(options, &first);
+    // SDL falls back to its offscreen driver by itself when no display answers.
+    const char* driver = opened ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (opened && !options.offscreen && !options.offscreenFallback && !(chosen && *chosen) && driver &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        m_impl->Destroy();
+        opened = false;
+        first = "no display answered";
+    }
     // No display: fall back to rendering offscreen, unless the driver was chosen on purpose.
-    if (!opened && !options.offscreen && !(chosen && *chosen)) {
+    if (!opened && !options.offscreen && options.offscreenFallback && !(chosen && *chosen)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::string second;
         opened = m_impl->TryOpen(options, &second);
@@ -181,6 +190,18 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!opened && error) *error = first;
     return opened;
+}
+
+bool Window::DisplayAvailable() {
+#if defined(__linux__)
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 void Window::Close() {

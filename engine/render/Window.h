@@ -32,9 +32,10 @@ struct WindowOptions {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
-    bool visible = true;       // false: never shown (renders all the same)
-    bool offscreen = false;    // use SDL's offscreen driver even when a display exists
-    bool capFrameRate = true;  // Present() waits to hold Time::targetFrameRate()
+    bool visible = true;            // false: never shown (renders all the same)
+    bool offscreen = false;         // use SDL's offscreen driver even when a display exists
+    bool offscreenFallback = true;  // with no display, render offscreen instead of failing
+    bool capFrameRate = true;       // Present() waits to hold Time::targetFrameRate()
 };
 
 // What Poll() saw since the previous call.
@@ -56,6 +57,9 @@ public:
 
     // False with a message when no window or GL 3.3 context can be made (also offscreen).
     bool Open(const WindowOptions& options = {}, std::string* error = nullptr);
+    // Whether there is a display to show a window on: one is named (DISPLAY, WAYLAND_DISPLAY), or
+    // the video driver is chosen outright (SDL_VIDEODRIVER, such as "offscreen").
+    static bool DisplayAvailable();
     void Close();
     bool isOpen() const;
 

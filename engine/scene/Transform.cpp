@@ -133,6 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     if (w && wasRoot) w->RemoveRoot(gameObject());
     m_parent = parent;
+    ++s_hierarchyStamp;
     if (parent) {
         parent->m_children.push_back(this);
     } else if (w) {

@@ -62,6 +62,9 @@ public:
     // Bumped whenever this transform's world placement may have changed (its own or an ancestor's
     // edit); the physics world compares it to move bodies that code has moved.
     uint64_t worldVersion() const { return m_worldVersion; }
+    // Bumped by every re-parenting anywhere; the physics world compares it to see which bodies now
+    // ride under another.
+    static uint64_t hierarchyStamp() { return s_hierarchyStamp; }
 
     template <class V>
     void Fields(V& v) {
@@ -85,6 +88,7 @@ private:
     mutable glm::mat4 m_localToWorld{1.0f};
     mutable bool m_dirty = true;
     uint64_t m_worldVersion = 1;
+    static inline uint64_t s_hierarchyStamp = 1;
 };
 
 // Euler conversions in the engine's convention (degrees; z, then x, then y).

@@ -537,9 +537,14 @@ void World::CallOnGUI() {
 
 void World::Tick(double unscaledDelta, double realtime) {
     m_inFrame = true;
-    Time::BeginFrame(unscaledDelta, realtime);
+    const bool paused = m_paused;  // a pause asked for during the frame holds from the next one
+    Time::BeginFrame(paused ? 0.0 : unscaledDelta, realtime);
     Input::BeginFrame();
     if (m_frameStartHook) m_frameStartHook();
+    if (paused) {
+        PausedFrame();
+        return;
+    }
     Resources::CompletePendingRequests();
     RunPendingStarts();
 
@@ -571,6 +576,16 @@ void World::Tick(double unscaledDelta, double realtime) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_started && b->isActiveAndEnabled()) b->LateUpdate();
     }
+    Draw();
+    m_routines.ResumeEndOfFramePass();
+    DestroyQueued();
+    if (!m_inFrame) CompactBehaviours();
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->EndFrame();
+    m_inFrame = false;
+}
+
+void World::Draw() {
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->Render();
     if (m_guiDriver) {
@@ -578,9 +593,12 @@ void World::Tick(double unscaledDelta, double realtime) {
     } else {
         CallOnGUI();
     }
-    m_routines.ResumeEndOfFramePass();
+}
+
+void World::PausedFrame() {
+    // The game stands still; the window keeps its picture, and what the hook destroyed goes.
+    Draw();
     DestroyQueued();
-    if (!m_inFrame) CompactBehaviours();
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();
     m_inFrame = false;
@@ -594,6 +612,8 @@ void World::SetApplicationPaused(bool paused) {
         Behaviour* b = m_behaviours[i];
         if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
     }
+    for (size_t s = 0; s < m_systems.size(); ++s)
+        m_systems[s]->ApplicationPause(paused);
 }
 
 void World::Quit() {

@@ -8,6 +8,12 @@
 // by pending starts); the systems' before-update pass (the UI's pointer events); pending starts; the
 // per-frame updates; animators and tweens; routines; the after-update pass; rendering and the immediate-mode
 // GUI pass; end-of-frame routines; deferred destruction.
+//
+// While the application is paused (its window lost focus, or something covers the app, such as a
+// full-screen ad), the game stands still: a frame then runs only the clocks (game time does not
+// advance), the input, the frame-start hook, rendering and the immediate-mode GUI pass (so the window
+// keeps its picture) and deferred destruction; the systems hold what they run (the sound, for one).
+// A frame keeps the pause state it started with: a pause asked for during a frame holds from the next.
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +47,8 @@ public:
     virtual void Render() {}
     // Runs at the end of the frame, after deferred destruction.
     virtual void EndFrame() {}
+    // The application was paused or resumed (after the behaviours' hooks).
+    virtual void ApplicationPause(bool /*paused*/) {}
 };
 
 // Objects made outside the world (a loaded template, a tree being built), owned until adopted.
@@ -119,6 +127,8 @@ public:
     // (from an update, a message or a routine): nothing that queries the world sees those objects
     // already, and the update list keeps its gaps until the frame ends.
     void FlushDestroyed();
+    // Pauses or resumes the application: the behaviours' OnApplicationPause hooks and the systems'
+    // ApplicationPause run at once (only on a change); the game stands still from the next frame.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return m_paused; }
     // Runs the quit hooks once and asks the program to stop after this frame.
@@ -179,6 +189,10 @@ private:
     void RemoveRoot(GameObject* object);
     void Unlist(Behaviour* behaviour);
     void CallOnGUI();
+    // Rendering and the immediate-mode GUI pass.
+    void Draw();
+    // The rest of a frame that started paused.
+    void PausedFrame();
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;

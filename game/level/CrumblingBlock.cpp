@@ -6,6 +6,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/level/LevelMaker.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/level/TowerLayout.h"
 
 namespace peckish {
 
@@ -13,7 +14,8 @@ void CrumblingBlock::Start() {
     LevelMaker* maker = LevelMaker::Instance();
     if (!maker) return;
     LevelInfo info = maker->GetCurrentLevelInfo();
-    isSelfDestruction = info.LevelType == 2 && info.LevelHeight - transform()->position().y > ArmBelowTop;
+    isSelfDestruction = LevelTypeOf(info.LevelType) == LevelType::Crumbling &&
+                        info.LevelHeight - transform()->position().y > ArmBelowTop;
 }
 
 bool CrumblingBlock::MayCrumble(const LevelPlayer&) const {

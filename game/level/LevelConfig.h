@@ -25,11 +25,11 @@ namespace peckish {
 
 // One entry of the block stack.
 struct ItemInfo {
-    int32_t PrefabIndex = 0;  // index into GameData.Blocks; -1 is an empty gap
-    float Size = 0;           // units the entry occupies; unit blocks to stack for index 0 in type 2
+    int32_t PrefabIndex = 0;  // index into GameData.Blocks; -1 is an empty gap (see BlockIndex)
+    float Size = 0;           // units the entry occupies; unit blocks to stack in a crumbling level
     int32_t IsBrokeable = 0;  // kept, not read
-    int32_t IsMoveable = 0;   // 1: a block of index 0 slides left and right
-    int32_t IsStatic = 0;     // 0: in a type 1 level a block of index 0, 11 or 12 may fall
+    int32_t IsMoveable = 0;   // 1: a unit block slides left and right
+    int32_t IsStatic = 0;     // 0: in a falling level a block that may fall does
     float Delay = 0;          // seconds before the sliding starts
 };
 
@@ -55,8 +55,8 @@ struct GlassInfo {
 };
 
 struct BaseInfo {
-    int32_t LevelType = 0;      // 1 falling blocks, 2 unit blocks and crumbling, else a plain tower
-    int32_t LevelShowType = 0;  // 0 normal width, 1 narrow tower, else normal width, branches unmoved
+    int32_t LevelType = 0;      // the LevelType: 1 falling blocks, 2 crumbling, else a plain tower
+    int32_t LevelShowType = 0;  // the ShowType: 0 normal width, 1 narrow, else branches unmoved
     int32_t BonusType = 0;      // kept, not read
     int32_t BonusGoldNum = 0;   // kept, not read (the chest pays the level index's Gold)
     int32_t ShowLegType = 0;    // 1 show and size the legs, 0 hide them, else leave them

@@ -61,63 +61,46 @@ PieceKind LevelDifficulty::Classify(const engine::GameObject& root) {
     return wall;
 }
 
-std::vector<PlacedBlock> LevelDifficulty::Place(const LevelConfig& config, const BlockTable& blocks,
-                                                float startY) {
-    std::vector<PlacedBlock> out;
+TowerLayout LevelDifficulty::Layout(const LevelConfig& config, const BlockTable& blocks,
+                                    const TowerSettings& settings) {
     const size_t count = std::min(blocks.kinds.size(), blocks.heights.size());
-    const int type = config.baseInfo.LevelType;
-    float h = startY;
-    for (size_t i = 0; i < config.ItemList.size(); ++i) {
-        const ItemInfo& item = config.ItemList[i];
-        const int k = item.PrefabIndex;
-        if (k < 0 || static_cast<size_t>(k) >= count) {
-            h += item.Size;
-            continue;
-        }
-        if (blocks.heights[k] == 0) {
-            out.push_back({i, k, blocks.kinds[k], h, h, false, false});
-            continue;
-        }
-        float size = type == 2 && k == 0 ? std::trunc(item.Size) : item.Size;
-        if (size <= 0 && type == 2 && k == 0) continue;
-        const bool sliding = k == 0 && item.IsMoveable == 1;
-        const bool falling = type == 1 && (k == 0 || k == 11 || k == 12) && i > 0 && item.IsStatic == 0;
-        out.push_back({i, k, blocks.kinds[k], h, h + size, sliding, falling});
-        h += size;
+    const std::vector<int> heights(blocks.heights.begin(),
+                                   blocks.heights.begin() + static_cast<std::ptrdiff_t>(count));
+    return TowerLayout::Of(config, heights, settings);
+}
+
+std::vector<PlacedBlock> LevelDifficulty::Place(const TowerLayout& layout, const BlockTable& blocks) {
+    std::vector<PlacedBlock> out;
+    for (size_t i = 0; i < layout.entries.size(); ++i) {
+        const TowerEntry& e = layout.entries[i];
+        const bool stands = e.kind == TowerEntry::Kind::Block || e.kind == TowerEntry::Kind::Decoration;
+        if (!stands || e.blockCount == 0) continue;
+        out.push_back(
+            {i, e.index, blocks.kinds[static_cast<size_t>(e.index)], e.bottom, e.top, e.slides, e.falls});
     }
     return out;
 }
 
-float LevelDifficulty::TowerTop(const LevelConfig& config, const BlockTable& blocks, float startY) {
-    const size_t count = std::min(blocks.kinds.size(), blocks.heights.size());
-    float h = startY;
-    for (const ItemInfo& item : config.ItemList) {
-        const int k = item.PrefabIndex;
-        if (k >= 0 && static_cast<size_t>(k) < count && blocks.heights[k] == 0) continue;
-        h += config.baseInfo.LevelType == 2 && k == 0 ? std::max(0.0f, std::trunc(item.Size)) : item.Size;
-    }
-    return h;
-}
-
-float LevelDifficulty::LongestClimbWithoutWood(const LevelConfig& config, const BlockTable& blocks,
-                                               float startY, float startHeight) {
-    const float top = TowerTop(config, blocks, startY);
+float LevelDifficulty::LongestClimbWithoutWood(const TowerLayout& layout, const BlockTable& blocks,
+                                               float startHeight) {
     float reached = startHeight;  // the highest point the bird can hang at so far
     float longest = 0;
-    for (const PlacedBlock& b : Place(config, blocks, startY)) {
+    for (const PlacedBlock& b : Place(layout, blocks)) {
         if (!IsWood(b.kind) || b.sliding || b.top <= b.bottom) continue;
         if (b.top <= reached) continue;
         longest = std::max(longest, b.bottom - reached);
         reached = b.top;
     }
-    return std::max(longest, top - reached);
+    return std::max(longest, layout.top - reached);
 }
 
 float LevelDifficulty::Score(const LevelConfig& config, const BlockTable& blocks, float startY,
                              float startHeight) {
-    const float top = TowerTop(config, blocks, startY);
-    float score = (top - startY) / 10.0f;
-    for (const PlacedBlock& b : Place(config, blocks, startY)) {
+    TowerSettings settings;
+    settings.startY = startY;
+    const TowerLayout layout = Layout(config, blocks, settings);
+    float score = (layout.top - startY) / 10.0f;
+    for (const PlacedBlock& b : Place(layout, blocks)) {
         const float size = b.top - b.bottom;
         switch (b.kind) {
             case PieceKind::DeadZone:
@@ -141,17 +124,16 @@ float LevelDifficulty::Score(const LevelConfig& config, const BlockTable& blocks
         if (b.sliding) score += 1.5f;
         if (b.falling) score += 1.0f;
     }
-    for (const ItemInfo& item : config.ItemList) {
-        if (item.PrefabIndex == -1) score += 0.3f * item.Size;
+    for (size_t i = 0; i < layout.entries.size(); ++i) {
+        if (layout.entries[i].kind == TowerEntry::Kind::Gap) score += 0.3f * config.ItemList[i].Size;
     }
     if (config.GlassList) {
         for (const GlassInfo& g : *config.GlassList)
             score += 0.4f * static_cast<float>(g.Row);
     }
-    if (config.baseInfo.LevelShowType == 1 && config.baseInfo.LevelType != 2) score += 4.0f;
-    if (config.baseInfo.LevelType == 2) score += 5.0f;
-    score += 4.0f * LongestClimbWithoutWood(config, blocks, startY, startHeight) /
-             PhysicsTuning::MaxClimbWithoutWood;
+    if (layout.narrow) score += 4.0f;
+    if (layout.type == LevelType::Crumbling) score += 5.0f;
+    score += 4.0f * LongestClimbWithoutWood(layout, blocks, startHeight) / PhysicsTuning::MaxClimbWithoutWood;
     return score;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/level/LevelConfig.h"
+#include "game/level/TowerLayout.h"
 
 namespace engine {
 class GameObject;
@@ -42,16 +43,17 @@ public:
     // colliders (wood, stone, dead zone, ice), else a decoration.
     static PieceKind Classify(const engine::GameObject& templateRoot);
 
-    // The blocks as the level constructor stacks them from startY (unit stacks as one entry).
-    static std::vector<PlacedBlock> Place(const LevelConfig& config, const BlockTable& blocks, float startY);
-    // The top of the tower as built.
-    static float TowerTop(const LevelConfig& config, const BlockTable& blocks, float startY);
+    // The record's tower on these blocks, as the level constructor lays it out.
+    static TowerLayout Layout(const LevelConfig& config, const BlockTable& blocks,
+                              const TowerSettings& settings = {});
+    // The entries of the tower that stand in it, blocks and decorations (a unit stack as one).
+    static std::vector<PlacedBlock> Place(const TowerLayout& layout, const BlockTable& blocks);
     // The longest stretch from startHeight to the top without standing wood to peck into (sliding
     // wood does not count: it is not always there).
-    static float LongestClimbWithoutWood(const LevelConfig& config, const BlockTable& blocks, float startY,
+    static float LongestClimbWithoutWood(const TowerLayout& layout, const BlockTable& blocks,
                                          float startHeight);
-    // The difficulty score: height, hazards, gaps, moving and falling blocks, narrowness, crumbling,
-    // glass and the longest climb without wood, weighted.
+    // The difficulty score of the record built from startY: height, hazards, gaps, moving and
+    // falling blocks, narrowness, crumbling, glass and the longest climb without wood, weighted.
     static float Score(const LevelConfig& config, const BlockTable& blocks, float startY, float startHeight);
 
     static bool IsWood(PieceKind kind) { return kind == PieceKind::Wood || kind == PieceKind::Target; }

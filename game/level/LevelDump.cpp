@@ -1,8 +1,11 @@
 #include "game/level/LevelDump.h"
 
+#include <fmt/format.h>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 #include "game/core/GameData.h"
 #include "game/level/DumpJson.h"
 #include "game/level/LevelMaker.h"
@@ -13,9 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double Round(float v) { return DumpRound(v); }
+double Round(float v) {
+    return DumpRound(v);
+}
 
-std::string Inline(const Json& j) { return InlineJson(j); }
+std::string Inline(const Json& j) {
+    return InlineJson(j);
+}
 
 Json Vec(const glm::vec3& v) {
     return Json::array({Round(v.x), Round(v.y), Round(v.z)});
@@ -82,6 +89,28 @@ std::string LevelDump::ToText(const Json& dump) {
         }
     }
     return out + "\n}\n";
+}
+
+std::string LevelDump::Rebuild(engine::World& world, int level) {
+    GameData* data = GameData::Instance();
+    LevelMaker* maker = LevelMaker::Instance();
+    if (!data || !maker) return "";
+    if (engine::GameObject* root = data->LevelRoot.get()) {
+        for (engine::Transform* child : root->transform()->children())
+            world.Destroy(child->gameObject());
+    }
+    maker->MakeLevel(level);
+    return ToText(Dump(*maker, *data));
+}
+
+std::string LevelDump::Digest(const std::string& text) {
+    // FNV-1a, 64 bits.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return fmt::format("{:016x}", hash);
 }
 
 }  // namespace peckish

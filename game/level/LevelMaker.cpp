@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Tweens.h"
 #include "engine/io/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Template.h"
 #include "game/config/ConfigManager.h"
 #include "game/level/CoinControll.h"
@@ -22,9 +24,6 @@ namespace peckish {
 ENGINE_COMPONENT(LevelMaker);
 
 namespace {
-
-// Narrow towers draw their blocks at this fraction of the width.
-constexpr float kNarrowWidth = 0.3f;
 
 void SetWorldY(engine::Transform* t, float y) {
     glm::vec3 p = t->position();
@@ -101,9 +100,9 @@ void LevelMaker::MakeLevel(int LevelIndex) {
     }
 
     const std::string path = row->Path.value_or("");
-    if (row->Type == 2) {
+    if (row->Type == Assets::Config::LevelIndexData::TemplateLevel) {
         MakeLevelByPrefab(path);
-    } else if (row->Type == 1) {
+    } else if (row->Type == Assets::Config::LevelIndexData::RecordLevel) {
         MakeLevelByConfig(path);
     }
     currentLevelInfo.LevelID = static_cast<uint32_t>(LevelIndex);
@@ -155,186 +154,114 @@ void LevelMaker::MakeLevelFromConfig(const LevelConfig& config) {
     }
     engine::Transform* root = LevelRootTransform(*data);
     if (!root) return;
-    const BaseInfo& base = config.baseInfo;
+    const TowerLayout layout = TowerLayout::Of(config, BlockHeights(*data), Settings());
 
     // Blocks, bottom up.
-    float h = static_cast<float>(StartY);
-    engine::GameObject* lastBlock = nullptr;
-    const size_t count = config.ItemList.size();
-    for (size_t i = 0; i < count; ++i) {
-        const ItemInfo& item = config.ItemList[i];
-        const int k = item.PrefabIndex;
-        const float s = item.Size;
-        const bool last = i + 1 == count;
-        if (k >= 0 && !IsBlockIndex(*data, k)) {
-            engine::Log::Error("cant not find item as " + std::to_string(k));
-            h += s;
-            continue;
+    engine::GameObject* carrier = nullptr;
+    for (const TowerEntry& entry : layout.entries) {
+        if (entry.kind == TowerEntry::Kind::UnknownIndex)
+            engine::Log::Error("cant not find item as " + std::to_string(entry.index));
+        if (entry.kind == TowerEntry::Kind::BadIndex)
+            engine::Log::Error("wrong item index as " + std::to_string(entry.index));
+        for (size_t b = entry.firstBlock; b < entry.firstBlock + entry.blockCount; ++b) {
+            engine::GameObject* block = SpawnBlock(*data, layout.blocks[b], root);
+            if (block && layout.endCarrier == b) carrier = block;
         }
-        if (k < -1) {
-            engine::Log::Error("wrong item index as " + std::to_string(k));
-            h += s;
-            continue;
-        }
-        if (k == -1) {
-            h += s;
-            continue;
-        }
-        const float native = static_cast<float>(data->BlockHeight[k]);
-        if (data->BlockHeight[k] == 0) {
-            if (engine::GameObject* deco = Spawn(data->Blocks[k], root)) SetWorldY(deco->transform(), h);
-            continue;
-        }
-        if (base.LevelType == 2) {
-            const int copies = k == 0 ? static_cast<int>(s) : 1;
-            for (int c = 0; c < copies; ++c) {
-                engine::GameObject* block = Spawn(data->Blocks[k], root);
-                if (block) {
-                    SetWorldY(block->transform(), h);
-                    block->transform()->SetLocalScale(k == 0 ? glm::vec3(1.0f)
-                                                             : glm::vec3(1.0f, s / native, 1.0f));
-                    if (last) lastBlock = block;
-                }
-                if (k == 0) {
-                    h += 1;
-                    if (block && item.IsMoveable == 1) StartSliding(block->transform(), item.Delay);
-                }
-            }
-            if (k != 0) h += s;
-            continue;
-        }
-        engine::GameObject* block = Spawn(data->Blocks[k], root);
-        if (block) {
-            engine::Transform* t = block->transform();
-            SetWorldY(t, h);
-            const float width = base.LevelShowType == 1 ? kNarrowWidth : 1.0f;
-            t->SetLocalScale({width, s / native, 1.0f});
-            if (k == 6 && base.LevelShowType == 1) {
-                if (engine::Transform* target = t->Find("target")) {
-                    glm::vec3 scale = target->localScale();
-                    scale.x /= kNarrowWidth;
-                    target->SetLocalScale(scale);
-                }
-            }
-            if (k == 0 && item.IsMoveable == 1) StartSliding(t, item.Delay);
-            if (base.LevelType == 1 && (k == 0 || k == 11 || k == 12) && i > 0 && item.IsStatic == 0) {
-                if (auto* body = block->GetComponent<engine::Rigidbody>()) {
-                    body->SetIsKinematic(false);
-                    body->SetUseGravity(true);
-                }
-            }
-            if (last) lastBlock = block;
-        }
-        h += s;
     }
-    HeithCache = h;
+    HeithCache = layout.top;
 
     // End markers at the top; in a falling level they ride the last block down.
     for (engine::GameObject* marker : {data->EndRingRoot.get(), data->EndPlatRoot.get()}) {
         if (!marker) continue;
         SetWorldY(marker->transform(), HeithCache);
-        if (base.LevelType == 1 && lastBlock) marker->transform()->SetParent(lastBlock->transform(), true);
+        if (carrier) marker->transform()->SetParent(carrier->transform(), true);
     }
     if (engine::GameObject* plat = data->EndPlatRoot.get()) plat->SetActive(true);
     PlaceChest(*data);
 
-    if (base.ShowLegType == 1) {
+    if (layout.legs == TowerLayout::Legs::Show) {
         PlaceLegs(*data, HeithCache);
-    } else if (base.ShowLegType == 0) {
+    } else if (layout.legs == TowerLayout::Legs::Hide) {
         for (engine::GameObject* leg : {data->LeftLeg.get(), data->RightLeg.get()}) {
             if (leg) leg->SetActive(false);
         }
     }
 
-    // Coins.
-    for (const GoldInfo& gold : config.GoldList) {
-        for (int r = 0; r < gold.Row; ++r) {
-            const float y = static_cast<float>(gold.Ypos) + CoinInterval * static_cast<float>(r);
-            const bool single = gold.Column == 1;
-            for (int column = 0; column < (single ? 1 : 2); ++column) {
-                engine::GameObject* coin = Spawn(data->GoldPrefab, root);
-                if (!coin) continue;
-                glm::vec3 p = coin->transform()->position();
-                if (!single) p.x = column == 0 ? -1.0f : 1.0f;
-                p.y = y;
-                coin->transform()->SetPosition(p);
-                if (gold.IsMoveable == 1) {
-                    if (auto* control = coin->GetComponent<CoinControll>())
-                        control->StartMove(static_cast<float>(r) * 0.1f);
-                }
-            }
+    for (const TowerCoin& coin : layout.coins) {
+        engine::GameObject* go = Spawn(data->GoldPrefab, root);
+        if (!go) continue;
+        glm::vec3 p = go->transform()->position();
+        if (coin.x) p.x = *coin.x;
+        p.y = coin.y;
+        go->transform()->SetPosition(p);
+        if (coin.slideDelay) {
+            if (auto* control = go->GetComponent<CoinControll>()) control->StartMove(*coin.slideDelay);
         }
     }
 
-    PlaceBranches(*data, base, root);
+    PlaceBranches(*data, layout, root);
 
-    // Glass panes.
-    if (config.GlassList) {
-        if (!IsBlockIndex(*data, GlassIndex)) {
-            if (!config.GlassList->empty())
-                engine::Log::Error("LevelMaker: GlassIndex " + std::to_string(GlassIndex) +
-                                   " names no block template");
-        } else {
-            for (const GlassInfo& glass : *config.GlassList) {
-                const float d = std::max(GlassInterval, static_cast<float>(glass.Interval));
-                for (int r = 0; r < glass.Row; ++r) {
-                    if (engine::GameObject* pane = Spawn(data->Blocks[GlassIndex], root))
-                        SetWorldY(pane->transform(),
-                                  static_cast<float>(glass.Ypos) + d * static_cast<float>(r));
-                }
-            }
+    if (layout.glassWithoutTemplate)
+        engine::Log::Error("LevelMaker: GlassIndex " + std::to_string(GlassIndex) +
+                           " names no block template");
+    for (const TowerPane& pane : layout.panes) {
+        if (engine::GameObject* go = Spawn(data->Blocks[GlassIndex], root))
+            SetWorldY(go->transform(), pane.y);
+    }
+
+    for (const TowerRing& ring : layout.rings) {
+        engine::GameObject* go = Spawn(data->ScoreRingPrefab, root);
+        if (!go) continue;
+        SetWorldY(go->transform(), ring.y);
+        if (ring.slideDelay) {
+            if (auto* control = go->GetComponent<ScoreRingControll>()) control->StartMove(*ring.slideDelay);
         }
     }
 
-    // Score rings.
-    if (config.ScoreRingList) {
-        for (const ScoreRingInfo& ring : *config.ScoreRingList) {
-            const float d = std::max(GlassInterval, static_cast<float>(ring.Interval));
-            for (int r = 0; r < ring.Row; ++r) {
-                engine::GameObject* go = Spawn(data->ScoreRingPrefab, root);
-                if (!go) continue;
-                SetWorldY(go->transform(), static_cast<float>(ring.Ypos) + d * static_cast<float>(r));
-                if (ring.IsMoveable == 1) {
-                    if (auto* control = go->GetComponent<ScoreRingControll>())
-                        control->StartMove(static_cast<float>(r) * 0.1f);
-                }
-            }
-        }
-    }
-
-    currentLevelInfo.LevelHeight = h;
-    currentLevelInfo.LevelType = base.LevelType;
+    currentLevelInfo.LevelHeight = layout.top;
+    currentLevelInfo.LevelType = config.baseInfo.LevelType;
 }
 
-void LevelMaker::PlaceBranches(GameData& data, const BaseInfo& base, engine::Transform* root) {
-    const int type = base.BranchType;
-    if (HeithCache - 20 <= 2) return;
+engine::GameObject* LevelMaker::SpawnBlock(GameData& data, const TowerBlock& block, engine::Transform* root) {
+    engine::GameObject* go = Spawn(data.Blocks[block.index], root);
+    if (!go) return nullptr;
+    engine::Transform* t = go->transform();
+    SetWorldY(t, block.y);
+    if (block.scale) t->SetLocalScale(*block.scale);
+    if (block.keepTargetWidth) {
+        if (engine::Transform* target = t->Find("target")) {
+            glm::vec3 scale = target->localScale();
+            scale.x /= TowerLayout::NarrowWidth;
+            target->SetLocalScale(scale);
+        }
+    }
+    if (block.slides) StartSliding(t, block.delay);
+    if (block.falls) {
+        if (auto* body = go->GetComponent<engine::Rigidbody>()) {
+            body->SetIsKinematic(false);
+            body->SetUseGravity(true);
+        }
+    }
+    return go;
+}
+
+void LevelMaker::PlaceBranches(GameData& data, const TowerLayout& layout, engine::Transform* root) {
+    if (layout.branches.empty()) return;
+    const int type = layout.branchType;
     if (type < 0 || static_cast<size_t>(type) >= data.BranchList.size()) {
         engine::Log::Error("LevelMaker: branch type " + std::to_string(type) + " names no branch template");
         return;
     }
-    float b = 2;
-    int m = 20;
-    while (b < HeithCache - 20) {
-        engine::GameObject* branch = Spawn(data.BranchList[type], root);
-        if (branch) {
-            engine::Transform* t = branch->transform();
-            const bool right = m % 20 == 0;
-            float x = 0;
-            bool placed = true;
-            if (base.LevelShowType == 0) {
-                x = type == 0 ? 3.5f : 2.5f;
-            } else if (base.LevelShowType == 1) {
-                x = type == 0 ? 1.75f : 0.75f;
-            } else {
-                placed = false;  // the branch keeps its template position
-            }
-            if (placed) t->SetPosition({right ? x : -x, b, 6.0f});
-            if (right) t->Rotate({0.0f, 180.0f, 0.0f});
-        }
-        b = static_cast<float>(m - 8);
-        m += 10;
+    for (const TowerBranch& branch : layout.branches) {
+        engine::GameObject* go = Spawn(data.BranchList[type], root);
+        if (!go) continue;
+        if (branch.position) go->transform()->SetPosition(*branch.position);
+        if (branch.turned) go->transform()->Rotate({0.0f, 180.0f, 0.0f});
     }
+}
+
+TowerSettings LevelMaker::Settings() const {
+    return {static_cast<float>(StartY), GlassIndex, GlassInterval, CoinInterval};
 }
 
 // ---- Levels from whole-level templates -----------------------------------------------------------
@@ -403,6 +330,26 @@ void LevelMaker::PlaceChest(GameData& data) {
     }
 }
 
+std::optional<glm::vec3> LevelMaker::ChestCentre() const {
+    engine::GameObject* chest = m_chest.get();
+    if (!chest) return std::nullopt;
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (engine::MeshRenderer* r : chest->GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Mesh* mesh = r->mesh().get();
+        if (!mesh) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                  (corner & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                  (corner & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
+            const glm::vec3 w = r->transform()->TransformPoint(local);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    }
+    if (lo.x > hi.x) return chest->transform()->position();  // a chest that draws nothing
+    return (lo + hi) * 0.5f;
+}
+
 void LevelMaker::PlaceLegs(GameData& data, float top) {
     for (engine::GameObject* leg : {data.LeftLeg.get(), data.RightLeg.get()}) {
         if (!leg) continue;
@@ -412,8 +359,9 @@ void LevelMaker::PlaceLegs(GameData& data, float top) {
     }
 }
 
-bool LevelMaker::IsBlockIndex(const GameData& data, int k) {
-    return k >= 0 && static_cast<size_t>(k) < std::min(data.Blocks.size(), data.BlockHeight.size());
+std::vector<int> LevelMaker::BlockHeights(const GameData& data) {
+    const size_t count = std::min(data.Blocks.size(), data.BlockHeight.size());
+    return {data.BlockHeight.begin(), data.BlockHeight.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 int LevelMaker::GetLevelHeight() const {

@@ -10,6 +10,7 @@
 // or whole-level template is not kept loaded once the level is built, and a frame after a build, when
 // the last level's objects are gone, the memory they held goes back to the system.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/core/LevelInfo.h"
 #include "game/core/MonoSingleton.h"
 #include "game/level/LevelConfig.h"
+#include "game/level/TowerLayout.h"
 
 namespace peckish {
 
@@ -39,11 +41,11 @@ public:
     // Levels up to this number are looked up directly; above it a random level is drawn.
     static constexpr int MaxLevelIndex = 200;
 
-    int32_t GlassIndex = 4;   // index in GameData.Blocks of the glass pane template
-    float GlassInterval = 2;  // least vertical spacing of glass panes and score rings
-    float CoinInterval = 3;   // vertical spacing of coins
-    int32_t StartY = 0;       // height of the bottom of the first block; endless mode's start
-    float HeithCache = 4;     // the top of the last tower, or where the next endless chunk goes
+    int32_t GlassIndex = TowerSettings{}.glassIndex;      // index in GameData.Blocks of the glass pane
+    float GlassInterval = TowerSettings{}.glassInterval;  // least vertical spacing of glass and rings
+    float CoinInterval = TowerSettings{}.coinInterval;    // vertical spacing of coins
+    int32_t StartY = 0;    // height of the bottom of the first block; endless mode's start
+    float HeithCache = 4;  // the top of the last tower, or where the next endless chunk goes
     std::vector<InfinitInfo> InfinitPrefabs;
     int32_t InfinitPrefabHeight = 100;  // height of one endless chunk
     int32_t InfinitBuildNum = 3;        // chunks per endless build step
@@ -72,8 +74,13 @@ public:
     void MakeLevelByConfig(const std::string& path);
     // Builds from the whole-level template at PrefabPath + path.
     void MakeLevelByPrefab(const std::string& path);
-    // The build of a record at hand (what MakeLevelByConfig does once it has loaded the record).
+    // The build of a record at hand (what MakeLevelByConfig does once it has loaded the record): it
+    // makes the record's TowerLayout.
     void MakeLevelFromConfig(const LevelConfig& config);
+    // The fields a record's layout depends on.
+    TowerSettings Settings() const;
+    // GameData.BlockHeight as far as there are block templates too: the indices that name a block.
+    static std::vector<int> BlockHeights(const GameData& data);
 
     // HeithCache truncated toward zero.
     int GetLevelHeight() const;
@@ -87,6 +94,8 @@ public:
 
     // The chest standing on the end platform, if a build made one.
     engine::GameObject* chest() const { return m_chest.get(); }
+    // The middle of what the chest draws (its meshes' bounds, in the world), if there is a chest.
+    std::optional<glm::vec3> ChestCentre() const;
 
 private:
     // A clone of the template under `parent` with the template's own placement; null (logged) when
@@ -95,9 +104,8 @@ private:
     engine::Transform* LevelRootTransform(const GameData& data) const;
     void PlaceChest(GameData& data);
     void PlaceLegs(GameData& data, float top);
-    void PlaceBranches(GameData& data, const BaseInfo& base, engine::Transform* root);
-    // Whether index k names a block: below the lengths of both Blocks and BlockHeight.
-    static bool IsBlockIndex(const GameData& data, int k);
+    engine::GameObject* SpawnBlock(GameData& data, const TowerBlock& block, engine::Transform* root);
+    void PlaceBranches(GameData& data, const TowerLayout& layout, engine::Transform* root);
     // Waits a frame, for the build's passing allocations to be gone, then returns the freed memory.
     engine::Routine ReturnFreedMemory();
 

@@ -104,14 +104,14 @@ void CheckScene(engine::World& world, const GameData& data, std::vector<std::str
         if (k < data.BlockHeight.size() && data.BlockHeight[k] < 0)
             problems.push_back(label + ": negative height");
         auto* body = root->GetComponent<engine::Rigidbody>();
-        if (k == 0 || k == 11 || k == 12) {
+        if (BlockIndex::Moves(static_cast<int32_t>(k))) {
             if (!body || !body->isKinematic())
                 problems.push_back(label + ": needs a kinematic rigid body on its root (it slides or falls)");
             else if (!Near(body->mass(), T::BlockMass))
                 problems.push_back(
                     fmt::format("{}: mass {}, the tuning says {}", label, body->mass(), T::BlockMass));
         }
-        if (k == 6 && !root->transform()->Find("target"))
+        if (k == BlockIndex::Target && !root->transform()->Find("target"))
             problems.push_back(label + ": has no child \"target\"");
     }
     LevelMaker* maker = LevelMaker::Instance();
@@ -170,33 +170,36 @@ struct RecordFacts {
 };
 
 void CheckRecord(int n, const LevelConfig& config, const GameData& data, const BlockTable& blocks,
-                 float startY, std::vector<std::string>& problems, RecordFacts& facts) {
+                 const TowerSettings& settings, std::vector<std::string>& problems, RecordFacts& facts) {
     const std::string label = fmt::format("level {}", n);
     for (const ItemInfo& item : config.ItemList)
         facts.sequence.push_back(item.PrefabIndex);
-    if (config.baseInfo.LevelType == 2) {
+    const TowerLayout layout = LevelDifficulty::Layout(config, blocks, settings);
+    if (layout.type == LevelType::Crumbling) {
+        // Unit blocks are one unit tall whatever their entry's size.
         for (size_t i = 0; i < config.ItemList.size(); ++i) {
             const ItemInfo& item = config.ItemList[i];
-            if (item.PrefabIndex != 0 && Crumbles(data, item.PrefabIndex) && item.Size > T::CrumbleDistance)
+            if (item.PrefabIndex != BlockIndex::Unit && Crumbles(data, item.PrefabIndex) &&
+                item.Size > T::CrumbleDistance)
                 problems.push_back(
                     fmt::format("{}: entry {} crumbles and is {} tall, more than the crumble distance {}",
                                 label, i, item.Size, T::CrumbleDistance));
         }
     }
-    const float top = LevelDifficulty::TowerTop(config, blocks, startY);
+    const float top = layout.top;
     if (top - T::BallStart.y <= T::FullLaunchHeight)
         problems.push_back(fmt::format("{}: the top ({}) is within one full launch ({}) of the start", label,
                                        top, T::FullLaunchHeight));
-    const float climb = LevelDifficulty::LongestClimbWithoutWood(config, blocks, startY, T::BallStart.y);
+    const float climb = LevelDifficulty::LongestClimbWithoutWood(layout, blocks, T::BallStart.y);
     if (climb > T::MaxClimbWithoutWood)
         problems.push_back(
             fmt::format("{}: a climb of {} without wood (at most {})", label, climb, T::MaxClimbWithoutWood));
-    for (const PlacedBlock& b : LevelDifficulty::Place(config, blocks, startY)) {
+    for (const PlacedBlock& b : LevelDifficulty::Place(layout, blocks)) {
         facts.kinds[b.kind] = true;
         facts.sliding = facts.sliding || b.sliding;
         facts.falling = facts.falling || b.falling;
     }
-    facts.narrow = config.baseInfo.LevelShowType == 1 && config.baseInfo.LevelType != 2;
+    facts.narrow = layout.narrow;
     facts.glass = config.GlassList && !config.GlassList->empty();
 }
 
@@ -234,7 +237,7 @@ BlockTable LevelValidator::Blocks(const GameData& data) {
     for (size_t k = 0; k < data.Blocks.size(); ++k) {
         const engine::GameObject* root = TemplateRoot(data.Blocks[k]);
         table.kinds.push_back(root ? LevelDifficulty::Classify(*root) : PieceKind::Missing);
-        table.heights.push_back(k < data.BlockHeight.size() ? data.BlockHeight[k] : 0);
+        if (k < data.BlockHeight.size()) table.heights.push_back(data.BlockHeight[k]);
     }
     return table;
 }
@@ -247,7 +250,7 @@ std::vector<float> LevelValidator::TenthScores(const LevelIndexDataConfig& index
         int count = 0;
         for (int n = tenth * 20 + 1; n <= tenth * 20 + 20; ++n) {
             const LevelIndexData* row = index.Datas().Find(static_cast<uint32_t>(n));
-            if (!row || row->Type != 1) continue;
+            if (!row || row->Type != LevelIndexData::RecordLevel) continue;
             std::string error;
             std::optional<LevelConfig> config = LoadRecord(row->Path.value_or(""), &error);
             if (!config) {
@@ -278,7 +281,7 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
     }
     CheckScene(world, *data, problems);
     const BlockTable blocks = Blocks(*data);
-    const float startY = static_cast<float>(maker->StartY);
+    const TowerSettings settings = maker->Settings();
 
     // The index.
     uint32_t lastGold = 0;
@@ -306,7 +309,7 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
         const LevelIndexData* row = index.Datas().Find(static_cast<uint32_t>(n));
         if (!row) continue;
         const std::string path = row->Path.value_or("");
-        if (row->Type == 1) {
+        if (row->Type == LevelIndexData::RecordLevel) {
             std::string error;
             std::optional<LevelConfig> config = LoadRecord(path, &error);
             if (!config) {
@@ -314,7 +317,7 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
                 continue;
             }
             RecordFacts facts;
-            CheckRecord(n, *config, *data, blocks, startY, problems, facts);
+            CheckRecord(n, *config, *data, blocks, settings, problems, facts);
             if (previousLevel == n - 1 && facts.sequence == previous)
                 problems.push_back(fmt::format("level {}: the same block sequence as level {}", n, n - 1));
             previous = facts.sequence;
@@ -325,7 +328,7 @@ std::vector<std::string> LevelValidator::Check(engine::World& world, const Level
             all.narrow = all.narrow || facts.narrow;
             all.sliding = all.sliding || facts.sliding;
             all.glass = all.glass || facts.glass;
-        } else if (row->Type == 2) {
+        } else if (row->Type == LevelIndexData::TemplateLevel) {
             const std::string resource = std::string(LevelMaker::PrefabPath) + path;
             auto source = engine::Resources::Load<engine::Template>(resource);
             if (!source || !source->root()) {

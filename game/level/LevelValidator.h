@@ -1,9 +1,9 @@
 #pragma once
 // Checks the game's level content and reports every problem, one line each:
 //   - the level scene: GameData's templates and objects, a camera and a light, equal block and height
-//     lists, the glass template at GlassIndex, template 6 with its "target", kinematic bodies on
-//     templates 0, 11 and 12, the physics tuning's masses and sizes, trigger volumes off the layers a
-//     peck's ray cast considers;
+//     lists, the glass template at GlassIndex, the target template with its "target", kinematic
+//     bodies on the templates that slide or fall (BlockIndex), the physics tuning's masses and sizes,
+//     trigger volumes off the layers a peck's ray cast considers;
 //   - every row of the level index (keys 1 to 200) resolves, every record and template loads, whole-
 //     level templates have an "End" and hold no crumbling pieces, the chest bonus rises;
 //   - every level builds without an error line (and runs a few frames), and the start ray meets wood;
@@ -37,7 +37,8 @@ public:
     // `world` runs the level scene (Scenes/LevelTest); the levels are those of the config registry's
     // level index.
     static std::vector<std::string> Check(engine::World& world, const LevelCheckOptions& options = {});
-    // The kinds and heights of GameData.Blocks (a template that does not load is Missing).
+    // The kinds of GameData.Blocks (a template that does not load is Missing) and their heights, as
+    // far as GameData.BlockHeight goes.
     static BlockTable Blocks(const GameData& data);
     // Mean difficulty of the record levels of each tenth of 1..200 (0 for a tenth with none).
     static std::vector<float> TenthScores(const Assets::Config::LevelIndexDataConfig& index,

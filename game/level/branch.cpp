@@ -8,6 +8,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/level/LevelMaker.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/level/TowerLayout.h"
 
 namespace peckish {
 
@@ -15,7 +16,7 @@ ENGINE_COMPONENT(branch);
 
 void branch::Start() {
     LevelMaker* maker = LevelMaker::Instance();
-    isSelfDestruction = maker && maker->GetCurrentLevelInfo().LevelType == 2;
+    isSelfDestruction = maker && LevelTypeOf(maker->GetCurrentLevelInfo().LevelType) == LevelType::Crumbling;
 }
 
 void branch::Update() {

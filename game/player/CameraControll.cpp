@@ -61,6 +61,15 @@ float CameraControll::FieldOfView() const {
     return camera ? camera->fieldOfView() : kRestFov;
 }
 
+std::optional<glm::vec2> CameraControll::ScreenPoint(const glm::vec3& world) const {
+    const engine::Camera* camera = controllCamera.get();
+    if (!camera) camera = GetComponent<engine::Camera>();
+    if (!camera) return std::nullopt;
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0) return std::nullopt;
+    return glm::vec2(p.x, p.y);
+}
+
 void CameraControll::SetFieldOfView(float fov) {
     if (engine::Camera* camera = controllCamera.get()) camera->SetFieldOfView(fov);
 }

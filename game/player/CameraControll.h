@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
@@ -42,6 +43,9 @@ public:
     float TargetFov() const { return targetFOV; }
     // The camera's field of view now (60 without a camera component).
     float FieldOfView() const;
+    // Where a world point shows on this camera's screen, in pixels from the bottom-left corner; none
+    // without a camera component or for a point behind the camera.
+    std::optional<glm::vec2> ScreenPoint(const glm::vec3& world) const;
 
     CamState currentState = CamState::Start;
     float StartYDis = 0;  // camera height minus target height when following began

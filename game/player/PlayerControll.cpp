@@ -53,6 +53,10 @@ constexpr float kScorePerSecond = 500;  // count-up speed of the shown score
 constexpr float kBonusWait = 3;         // seconds before the chest pays without a touch
 constexpr float kChestDepth = 6;        // depth of the end platform the final jump glides to
 constexpr float kFinalJumpMinSpeed = 15;
+// A bird that enters the end point fast (a full or a power launch) is thrown no harder than this: the
+// glide onto the end platform then lasts 1 to 2 seconds and stays on screen, where an unlimited
+// throw would send it far above the view for many seconds.
+constexpr float kFinalJumpMaxSpeed = 30;
 constexpr float kFinalJumpGravity = 30;  // the jump lasts u / 30 x 2 seconds: up and down again
 
 void PlaySound(const char* name) {
@@ -378,6 +382,8 @@ void PlayerControll::RunUpdate() {
     engine::Rigidbody* body = ballRigidBody.get();
 
     if (engine::Input::GetMouseButtonDown(0) && !IsTouchedGUIObjects()) {
+        // The HUD tells a newcomer to tap in flight until this first peck.
+        if (PlayerData* player = PlayerData::Instance()) player->RecordPeckLearned();
         if (engine::Animator* anim = Anim()) anim->SetTrigger("extend");
         if (powerFlight || (PowerPS && PowerPS->isPlaying())) EndPowerFlight();
         engine::RaycastHit hit;
@@ -563,7 +569,7 @@ void PlayerControll::EndGameShow() {
     engine::Rigidbody* body = ballRigidBody.get();
     if (body) {
         glm::vec3 v = body->velocity();
-        const float u = std::max(v.y, kFinalJumpMinSpeed);
+        const float u = std::clamp(v.y, kFinalJumpMinSpeed, kFinalJumpMaxSpeed);
         AllChestTime = u / kFinalJumpGravity * 2;
         body->SetVelocity({v.x, u, v.z});
         body->SetUseGravity(true);
@@ -608,7 +614,10 @@ void PlayerControll::OnBallLandFinal() {
     if (CameraControll* camera = GameCameraControll()) camera->GotoChest();
     GameData* data = GameData::Instance();
     const engine::GameObject* ring = data ? data->EndRingRoot.get() : nullptr;
-    if (body && ring) body->SetPosition({0, ring->transform()->position().y, kChestDepth});
+    if (body && ring) {
+        body->SetPosition({0, ring->transform()->position().y, kChestDepth});
+        if (engine::TrailRenderer* trail = NormalTrail.get()) trail->Clear();
+    }
 }
 
 void PlayerControll::WaitGotoChest() {
@@ -773,6 +782,8 @@ void PlayerControll::ClearScene() {
         SkinRoot->transform()->SetLocalPosition(BallStartLocalPos);
         SkinRoot->transform()->SetLocalRotation(BallStartLocalRot);
     }
+    // The body jumped back to the start: its trail must not draw a streak from where it was.
+    if (engine::TrailRenderer* trail = NormalTrail.get()) trail->Clear();
 
     if (CameraControll* camera = GameCameraControll()) camera->Restart();
 

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelHooks.h"
+#include "game/level/LevelMaker.h"
 #include "game/player/CameraControll.h"
 #include "game/player/PlayerControll.h"
 
@@ -16,7 +17,17 @@ nlohmann::ordered_json Vec(const glm::vec3& v) {
     return nlohmann::ordered_json::array({v.x, v.y, v.z});
 }
 
+nlohmann::ordered_json Vec(const glm::vec2& v) {
+    return nlohmann::ordered_json::array({v.x, v.y});
+}
+
 }  // namespace
+
+std::optional<glm::vec2> PlayerProbe::ChestScreen(const CameraControll& camera) {
+    const LevelMaker* maker = LevelMaker::Registered();
+    const std::optional<glm::vec3> centre = maker ? maker->ChestCentre() : std::nullopt;
+    return centre ? camera.ScreenPoint(*centre) : std::nullopt;
+}
 
 nlohmann::ordered_json PlayerProbe::Snapshot() {
     nlohmann::ordered_json out;
@@ -37,6 +48,9 @@ nlohmann::ordered_json PlayerProbe::Snapshot() {
         out["cameraPosition"] = Vec(camera->transform()->position());
         out["fieldOfView"] = camera->FieldOfView();
         out["targetFOV"] = camera->TargetFov();
+        if (std::optional<glm::vec2> ball = camera->ScreenPoint(player->GetBallPosition()))
+            out["ballScreen"] = Vec(*ball);
+        if (std::optional<glm::vec2> chest = ChestScreen(*camera)) out["chestScreen"] = Vec(*chest);
     } else {
         out["camera"] = nullptr;
     }

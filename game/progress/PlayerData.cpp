@@ -32,6 +32,7 @@ const std::string kVibrate = "Vibrate";
 const std::string kLevelDatas = "LevelDatas";
 const std::string kLevelPrefix = "level";
 const std::string kGotoMarket = "key_GotoMarket";
+const std::string kPeckLearned = "key_PeckLearned";
 
 constexpr int kStartingSkin = 1001;
 
@@ -111,6 +112,11 @@ void PlayerData::DebugSwithLevel(int levelIndex) {
     }
     _currentEnterLv = levelIndex;
     SaveCurrentLevel();
+}
+
+void PlayerData::StoreStartLevel(int level) {
+    Store().SetInt(kUnlockLevel, level);
+    Store().SetInt(kCurrentEnterLv, level);
 }
 
 void PlayerData::SaveCurrentLevel() {
@@ -345,6 +351,14 @@ bool PlayerData::IsPlayerEvaluated() const {
     return Store().HasKey(kGotoMarket);
 }
 
+void PlayerData::RecordPeckLearned() {
+    if (!Store().HasKey(kPeckLearned)) Store().SetInt(kPeckLearned, 1);
+}
+
+bool PlayerData::IsPeckLearned() const {
+    return Store().HasKey(kPeckLearned);
+}
+
 bool PlayerData::CheckAndroidHighDevice() const {
     const engine::platform::DeviceProfile& device = engine::platform::DeviceProfile::Current();
     return device.processorFrequencyMHz > 2000 && device.systemMemoryMB > 4095;
@@ -375,6 +389,7 @@ std::string PlayerData::KindNeeded(const std::string& key, const engine::Prefere
         {kSkin, Kind::Int},
         {kVibrate, Kind::Int},
         {kGotoMarket, Kind::Int},
+        {kPeckLearned, Kind::Int},
         {"First_Open", Kind::Int},
         {kCollectStatusTable, Kind::String},
         {kLastFreeCoinTime, Kind::String},

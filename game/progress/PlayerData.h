@@ -6,9 +6,9 @@
 //
 // Keys: "unlockLevel" and "_currentEnterLv" (the level), "Coin", "BestScore", "Skin",
 // "CollectStatusTable" (JSON, see CollectStatusJson), "LastFreeCoinTime" (TimeFormat, en-US),
-// "Vibrate", "LevelDatas", "level<N>", "key_GotoMarket". A stored collect table or free-coin time that
-// cannot be read is logged, kept under the key + ".corrupt" (".corrupt2", ".corrupt3", ... when an
-// earlier, different text is already kept there) and replaced by its default for the session.
+// "Vibrate", "LevelDatas", "level<N>", "key_GotoMarket", "key_PeckLearned". A stored collect table or
+// free-coin time that cannot be read is logged, kept under the key + ".corrupt" (".corrupt2", ".corrupt3",
+// ... when an earlier, different text is already kept there) and replaced by its default for the session.
 //
 // Everything one player action changes reaches the store in one transaction, so that a crash keeps
 // all of it or none: a purchase (BuySkin: the coins and the skin), a level passed (the chest's
@@ -91,6 +91,9 @@ public:
     void NextLevel();
     void PreLevel();
     void DebugSwithLevel(int levelIndex);
+    // Before start-up: makes `level` the saved level, the one the game starts on (the program's
+    // --level with the main scene). Both level keys are written, as a passed level writes them.
+    static void StoreStartLevel(int level);
     void SaveCurrentLevel();
     void SaveUnlockLevel();
     void LoadUnlockLevel();
@@ -154,6 +157,12 @@ public:
     bool IsAllLevelFinished() const;
     void RecordPlayerEvaluate();
     bool IsPlayerEvaluated() const;
+
+    // ---- Hints ----
+    // The player has pecked once (a tap in flight): the HUD's "Tap to peck!" is not needed any more.
+    // Stored as 1 under "key_PeckLearned", written the first time only.
+    void RecordPeckLearned();
+    bool IsPeckLearned() const;
     // A processor above 2000 MHz and memory above 4095 MB, as the device profile reports them.
     bool CheckAndroidHighDevice() const;
 
@@ -162,7 +171,7 @@ public:
 
     // For a store seeded from outside: "" when `value` is of the kind the game keeps `key` in (or
     // the key is not one of the game's), else the kind it needs ("an int (a whole number, such as
-    // 12)"). The game's keys are those of the table above, "level<N>", the sound volumes
+    // 12)"). The game's keys are those listed above, "level<N>", the sound volumes
     // ("LOCAL_KEY_MUSIC", "LOCAL_KEY_SOUND", floats), "First_Open" and the ".corrupt" copies.
     static std::string KindNeeded(const std::string& key, const engine::PreferenceStore::Value& value);
 

@@ -7,6 +7,7 @@
 #include "game/core/GameData.h"
 #include "game/progress/PlayerData.h"
 #include "game/services/Scheduler.h"
+#include "game/ui/CommonFunction.h"
 #include "game/ui/ScreenHooks.h"
 #include "game/ui/UIManager.h"
 
@@ -41,7 +42,19 @@ void FailUI::BindingBtnEvent() {
 
 void FailUI::OnShow(const UIArgs& /*paras*/) {
     if (engine::GameObject* hint = m_noVideo.get()) hint->SetActive(false);
+    ShowScores();
     UpdateContinueState();
+}
+
+void FailUI::ShowScores() {
+    PlayerData* data = PlayerData::Instance();
+    const EAppLanguage language = data ? data->CurrentLanguage() : EAppLanguage::English;
+    if (engine::Text* text = ScoreText.get())
+        text->text = CommonFunction::GetConstString(kScoreTextId, language) + " " +
+                     std::to_string(ScreenHooks::CurrentScore());
+    if (engine::Text* text = BestText.get())
+        text->text = CommonFunction::GetConstString(kBestTextId, language) + " " +
+                     std::to_string(data ? data->GetBestScore() : 0);
 }
 
 void FailUI::OnClose() {

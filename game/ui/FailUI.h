@@ -2,7 +2,8 @@
 // The fail screen, shown when the bird dies: restart the level from a score of zero or, after an
 // attempt that set a new best score, continue by watching a rewarded video ("cut"), which builds the
 // level again keeping the score. The continue offer runs out after the tuning record's
-// ResetContinousTime seconds, shown as a draining ring.
+// ResetContinousTime seconds, shown as a draining ring. Under its title it shows the run's score and
+// the best score.
 //
 // Continue with no video ready leaves the screen as it is (the countdown goes on, restart stays) and
 // says so in the "NoVideo" hint. A video that closes or fails without its reward brings the screen
@@ -29,6 +30,10 @@ public:
 
     // Offers continue (and starts the countdown) only after a new best score.
     void UpdateContinueState();
+    // "Score N" and "Best N", with the words of the text tables.
+    void ShowScores();
+    static constexpr uint32_t kScoreTextId = 24;  // "Score"
+    static constexpr uint32_t kBestTextId = 4;    // "Best"
     void OnContinueTimer();
     void OnBtnRestart();
     void OnBtnContinue();

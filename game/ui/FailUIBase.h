@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIButton.h"
@@ -19,6 +20,8 @@ protected:
     engine::Ref<UIButton> Button_Restart;        // "Restart"
     engine::Ref<UIButton> Button_Continue;       // "Continue"
     engine::Ref<engine::UIImage> ContinueImage;  // "Continue", a filled ring: the countdown
+    engine::Ref<engine::Text> ScoreText;         // "Score", the run's score
+    engine::Ref<engine::Text> BestText;          // "Best", the best score
     // Declared with the screen, never bound.
     engine::Ref<engine::GameObject> Gobj_Home;
     engine::Ref<engine::UIImage> Img_Gallery;

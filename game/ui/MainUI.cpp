@@ -13,8 +13,10 @@
 #include "game/core/GameData.h"
 #include "game/core/MessageID.h"
 #include "game/level/LevelMaker.h"
+#include "game/level/TowerLayout.h"
 #include "game/progress/PlayerData.h"
 #include "game/services/ResourceManager.h"
+#include "game/services/Scheduler.h"
 #include "game/ui/CommonFunction.h"
 #include "game/ui/ScreenHooks.h"
 #include "game/ui/UIManager.h"
@@ -24,9 +26,6 @@ namespace peckish {
 PECKISH_UI_CLASS(MainUI);
 
 namespace {
-
-// The level whose notice the HUD shows.
-constexpr int kCrumblingLevelType = 2;
 
 // A whole decimal number as typed in a debug field: optional spaces around, an optional sign, digits,
 // within an int. Anything else throws with the reason.
@@ -85,6 +84,8 @@ void MainUI::OnInitialize(engine::Transform* uiRoot) {
     MainUIBase::OnInitialize(uiRoot);
     greatColor = {0.27058825f, 0.90588236f, 0.1254902f, 1};
     perfectColor = {0.015686275f, 0.84313726f, 0.972549f, 1};
+    hints.Attach(uiRoot ? uiRoot->gameObject()->GetComponent<engine::RectTransform>() : nullptr,
+                 peckHint.get(), openHint.get(), payoutText.get());
 }
 
 void MainUI::BindingBtnEvent() {
@@ -97,6 +98,12 @@ void MainUI::BindingBtnEvent() {
 void MainUI::OnShow(const UIArgs& /*paras*/) {
     if (PlayerData* data = PlayerData::Instance()) SetText(Txt_Coin, std::to_string(data->GetCoin()));
     SetActive(NoticeText, false);
+    Scheduler::Instance().AddUpdator(OnScheduler::Bind<&MainUI::StepHints>(this));
+}
+
+void MainUI::OnClose() {
+    Scheduler::Instance().RemoveUpdator(OnScheduler::Bind<&MainUI::StepHints>(this));
+    hints.HideAll();
 }
 
 std::optional<std::vector<uint32_t>> MainUI::NotificationRegister() {
@@ -121,6 +128,7 @@ void MainUI::NotificationHandle(uint32_t msgID, const Payload& content) {
                 const int level = content[0].AsInt();
                 ShowLevel(level, level < std::numeric_limits<int>::max() ? level + 1 : level);
             }
+            hints.OnLevelStart();
             break;
         case MessageID::GAME_LEVEL_GOT_ENDING:
             OnBallGotEnd();
@@ -138,7 +146,12 @@ void MainUI::NotificationHandle(uint32_t msgID, const Payload& content) {
             if (content.size() >= 1) ShowGetScore(content[0].AsInt());
             break;
         case MessageID::GAME_GET_FREE_COIN:
-            if (content.size() >= 1) UpdateCoin(content[0].AsInt());
+            if (content.size() >= 1) {
+                UpdateCoin(content[0].AsInt());
+                // The chest's payout (its coins come out one by one) is counted beside the purse.
+                if (ScreenHooks::PlayerState() == BallState::BallState_ShowBonusCoin)
+                    hints.OnPayout(content[0].AsInt());
+            }
             break;
         case MessageID::GAME_TOUCH_MOVE:
             if (content.size() >= 3)
@@ -158,7 +171,8 @@ void MainUI::ShowLevel(int currentLevel, int nextLevel) {
     ShowSprite(nextLevelImage, "02");
     if (engine::UIImage* bar = levelProgress.get()) bar->fillAmount = 0;
     LevelMaker* maker = LevelMaker::Instance();
-    if (!maker || maker->GetCurrentLevelInfo().LevelType != kCrumblingLevelType) return;
+    // A crumbling level is announced.
+    if (!maker || LevelTypeOf(maker->GetCurrentLevelInfo().LevelType) != LevelType::Crumbling) return;
     engine::Text* notice = NoticeText.get();
     if (!notice) return;
     if (notice->gameObject()->activeSelf()) {

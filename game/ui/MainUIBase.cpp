@@ -32,6 +32,9 @@ void MainUIBase::OnInitialize(engine::Transform* uiRoot) {
     bind(helpImg, "help");
     bind(helptxt, "helptxt");
     bind(finger, "finger");
+    bind(peckHint, "PeckHint");
+    bind(openHint, "OpenHint");
+    bind(payoutText, "Payout");
 }
 
 }  // namespace peckish

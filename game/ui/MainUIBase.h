@@ -46,6 +46,9 @@ protected:
     engine::Ref<engine::UIImage> helpImg;              // "help"
     engine::Ref<engine::Text> helptxt;                 // "helptxt"
     engine::Ref<engine::UIImage> finger;               // "finger"
+    engine::Ref<engine::Text> peckHint;                // "PeckHint", above the bird in flight
+    engine::Ref<engine::Text> openHint;                // "OpenHint", over the waiting chest
+    engine::Ref<engine::Text> payoutText;              // "Payout", the chest's "+N" beside the purse
     // Declared with the screen, never bound.
     engine::Ref<engine::GameObject> Gobj_Home;
     engine::Ref<engine::UIImage> Img_Gallery;

@@ -1,6 +1,9 @@
 #include "game/ui/ScreenHooks.h"
 
 #include "game/core/MyGameManager.h"
+#include "game/level/LevelHooks.h"
+#include "game/level/LevelMaker.h"
+#include "game/player/CameraControll.h"
 #include "game/player/PlayerControll.h"
 
 namespace peckish {
@@ -23,6 +26,12 @@ bool ScreenHooks::IsBestScore() {
     return game && game->IsBestScore();
 }
 
+int ScreenHooks::CurrentScore() {
+    if (currentScore) return currentScore();
+    const PlayerControll* player = Existing<PlayerControll>();
+    return player ? player->GetCurrentScore() : 0;
+}
+
 void ScreenHooks::ResetCurrentScore() {
     if (resetCurrentScore) {
         resetCurrentScore();
@@ -39,10 +48,36 @@ void ScreenHooks::PrepareLevel(int level) {
     }
 }
 
+std::optional<BallState> ScreenHooks::PlayerState() {
+    if (playerState) return playerState();
+    const LevelPlayer* player = LevelHooks::Player();
+    return player ? std::optional<BallState>(player->GetBallState()) : std::nullopt;
+}
+
+std::optional<glm::vec2> ScreenHooks::BirdOnScreen() {
+    if (birdOnScreen) return birdOnScreen();
+    auto* player = dynamic_cast<PlayerControll*>(LevelHooks::Player());
+    const CameraControll* camera = player ? player->GameCameraControll() : nullptr;
+    return camera ? camera->ScreenPoint(player->GetBallPosition()) : std::nullopt;
+}
+
+std::optional<glm::vec2> ScreenHooks::ChestOnScreen() {
+    if (chestOnScreen) return chestOnScreen();
+    auto* player = dynamic_cast<PlayerControll*>(LevelHooks::Player());
+    const CameraControll* camera = player ? player->GameCameraControll() : nullptr;
+    const LevelMaker* maker = LevelMaker::Registered();
+    const std::optional<glm::vec3> chest = maker ? maker->ChestCentre() : std::nullopt;
+    return camera && chest ? camera->ScreenPoint(*chest) : std::nullopt;
+}
+
 void ScreenHooks::Reset() {
     isBestScore = nullptr;
+    currentScore = nullptr;
     resetCurrentScore = nullptr;
     prepareLevel = nullptr;
+    playerState = nullptr;
+    birdOnScreen = nullptr;
+    chestOnScreen = nullptr;
 }
 
 }  // namespace peckish

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -165,6 +166,54 @@ TEST(HeadlessTest, AnOutputTheDiskDoesNotTakeInFullFailsTheRunAndSaysSo) {
     }
 }
 
+// A newcomer's start: the game's scene on a chosen level, a terminal that shows warnings and errors
+// (everything with --verbose), and a clear word when there is no display for the window.
+
+TEST(StartTest, TheGamesSceneWithALevelStartsTheGameThereAsASavedLevelWould) {
+    test::TempDir dir;
+    test::ProgramRun run = test::RunPeckish("--headless --frames 30 --scene Scenes/Main --level 7 --data " +
+                                            dir.file("data") + " --trace " + dir.file("t"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = ReadAll(dir.file("t"));
+    EXPECT_NE(trace.find(R"({"frame":1,"event":"bus","id":4097,"name":"GAME_LEVEL_START","payload":[7]})"),
+              std::string::npos);
+    EXPECT_EQ(trace.find(R"("name":"GAME_LEVEL_START","payload":[1])"), std::string::npos);
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.file("data")));
+    EXPECT_EQ(store.GetInt("unlockLevel"), 7);
+    EXPECT_EQ(store.GetInt("_currentEnterLv"), 7);
+}
+
+TEST(StartTest, TheTerminalShowsWarningsAndErrorsAndEverythingWhenVerbose) {
+    // The ad layer's start-up lines are plain ones; an "ad close" with no ad showing is a warning.
+    test::TempDir dir;
+    std::ofstream(dir.file("s.txt")) << "5 ad close\n";
+    const std::string common = "--headless --frames 400 --script " + dir.file("s.txt") + " ";
+    test::ProgramRun quiet = test::RunPeckish(common);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("[Log]"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.err.find("[Warning] " + dir.file("s.txt") + ":1: ad close: no ad is showing"),
+              std::string::npos)
+        << quiet.err;
+    test::ProgramRun verbose = test::RunPeckish(common + "--verbose");
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[Log] VQ_AdsSDK"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("[Warning]"), std::string::npos) << verbose.err;
+}
+
+TEST(StartTest, WithNoDisplayTheWindowSaysSoInOneLineAndSuggestsAWayToPlay) {
+    test::TempDir dir;
+    test::ProgramRun run =
+        test::RunPeckish("--data " + dir.file("data"), "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("xvfb-run"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data"))) << "nothing was started";
+}
+
 TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     test::TempDir dir;
     std::string png = dir.file("shot.png");
@@ -175,6 +224,40 @@ TEST(ScreenshotTest, RendersTheFramesOffscreenAndWritesThePng) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_EQ(test::RunPeckish("--scene Scenes/RenderDemo --screenshot " + png).status, 2);  // needs --frames
+}
+
+TEST(ScreenshotTest, ChosenFramesAreWrittenBesideTheLastAndMatchTheRunThatDrawsThemAll) {
+    test::TempDir dir;
+    // The bird launched at frame 8 climbs: frame 20 and the last frame differ.
+    std::ofstream(dir.file("s.txt")) << "5 press 270 480\n6 move 270 420\n8 release 270 420\n";
+    const std::string args =
+        "--frames 30 --data " + dir.file("d1") + " --script " + dir.file("s.txt") + " --screenshot ";
+    ASSERT_EQ(test::RunPeckish(args + dir.file("shot.png") + " --screenshot-frames 20,99,5").status, 0);
+    for (const char* name : {"shot.png", "shot-5.png", "shot-20.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot-99.png")));  // past the run's end
+    // The run that writes only frame 20 shows at frame 20 what one that stops there shows.
+    ASSERT_EQ(test::RunPeckish("--frames 20 --data " + dir.file("d2") + " --script " + dir.file("s.txt") +
+                               " --screenshot " + dir.file("at20.png"))
+                  .status,
+              0);
+    std::string error;
+    std::optional<engine::Image> a = engine::Image::LoadFile(dir.file("shot-20.png"), &error);
+    std::optional<engine::Image> b = engine::Image::LoadFile(dir.file("at20.png"), &error);
+    std::optional<engine::Image> last = engine::Image::LoadFile(dir.file("shot.png"), &error);
+    ASSERT_TRUE(a && b && last) << error;
+    auto bytes = [](const engine::Image& image) {
+        return std::vector<uint8_t>(image.data(), image.data() + image.sizeInBytes());
+    };
+    EXPECT_EQ(bytes(*a), bytes(*b));
+    EXPECT_NE(bytes(*a), bytes(*last));
+    for (const char* bad : {"all", "0", "3,", "x"}) {
+        test::ProgramRun run = test::RunPeckish(args + dir.file("x.png") + " --screenshot-frames " + bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("--screenshot-frames"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(test::RunPeckish("--headless --frames 5 --screenshot-frames 3").status,
+              2);  // needs --screenshot
 }
 
 TEST(ScreenshotTest, TheAdDemoShowsTheRewardedOverlayWithItsCloseButton) {

@@ -42,14 +42,14 @@ TEST(ScreenFlagTest, OpensTheScreenOverTheLevel) {
     const std::optional<engine::Image> settings = Shot("SettingUI", dir);
     ASSERT_TRUE(hud && settings);
     // The HUD: the settings button's blue in the bottom-right corner, the sky unchanged at the left.
-    const engine::Color button = FromTop(*hud, 430, 905);
+    const engine::Color button = FromTop(*hud, 430, 829);
     EXPECT_GT(button.b, 0.7f);
     EXPECT_LT(button.r, 0.35f);
     // The settings in its place: the white panel in the middle, the game dimmed around it, and no
     // HUD button below.
     const engine::Color panel = FromTop(*settings, 100, 460);
     EXPECT_GT(panel.r + panel.g + panel.b, 2.9f);
-    const engine::Color corner = FromTop(*settings, 430, 905);
+    const engine::Color corner = FromTop(*settings, 430, 829);
     EXPECT_LT(corner.r + corner.g + corner.b, 1.2f);
     EXPECT_LT(corner.b, button.b - 0.3f);
 }

@@ -216,6 +216,28 @@ TEST_F(AudioSourceTest, TemplateFieldsLoadAndPlayOnAwake) {
 
 // ---- A device that mixes: the loopback output ----------------------------------------------------
 
+TEST_F(AudioSourceTest, ThePausedApplicationHoldsEverySoundWhereItIs) {
+    AudioSource* playing = MakeSource("playing");
+    playing->Play();
+    RunUntil(0.2);
+    world.SetApplicationPaused(true);
+    AudioSource* late = MakeSource("late");  // started during the pause: it waits too
+    late->Play();
+    RunUntil(5.0);
+    EXPECT_TRUE(playing->isPlaying());
+    EXPECT_NEAR(playing->time(), 0.2f, 0.02f);
+    EXPECT_NEAR(late->time(), 0.0f, 0.001f);
+
+    world.SetApplicationPaused(false);
+    RunUntil(5.25);
+    EXPECT_NEAR(playing->time(), 0.45f, 0.02f);
+    EXPECT_NEAR(late->time(), 0.25f, 0.02f);
+    RunUntil(5.32);
+    EXPECT_FALSE(playing->isPlaying()) << "the rest of the clip played after the pause";
+    EXPECT_TRUE(late->isPlaying());
+    EXPECT_FALSE(AudioDevice::Get().paused());
+}
+
 class LoopbackTest : public AudioSourceTest {
 protected:
     static constexpr int kRate = 8000;
@@ -275,6 +297,21 @@ TEST_F(LoopbackTest, ListenerVolumeScalesAndStoppedMutedOrPausedSourcesAreSilent
     source->Stop();
     EXPECT_LT(Peak(Render(400)), 1e-4f);
     EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(LoopbackTest, ThePausedApplicationMixesNothingAndGoesOnWhereItStood) {
+    AudioSource* source = MakeSource();
+    source->Play();
+    Render(1000);
+    world.SetApplicationPaused(true);
+    EXPECT_LT(Peak(Render(2000)), 1e-6f);
+    EXPECT_NEAR(source->time(), 1000.0f / kRate, 0.01f);
+    EXPECT_TRUE(source->isPlaying()) << "held, not stopped";
+    world.SetApplicationPaused(false);
+    const std::vector<float> out = Render(400);
+    const std::span<const int16_t> samples = clip->data();
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], samples[1000 + i] / 32768.0f, 1e-4f) << "sample " << i;
 }
 
 TEST_F(LoopbackTest, OneShotEndsOnTheDeviceAndLoopGoesOn) {

@@ -123,7 +123,10 @@ TEST_F(GameManagerTest, IdleInterstitialEveryFortyFiveSecondsWithoutTouches) {
     EXPECT_EQ(Interstitials("noaction"), 0u);
     RunFor(1.0);
     EXPECT_EQ(Interstitials("noaction"), 1u);
-    RunFor(45.0);
+    // The game stands still while the interstitial shows; the next 45 seconds count from its close.
+    RunFor(settings.interstitialSeconds + 44.5);
+    EXPECT_EQ(Interstitials("noaction"), 1u);
+    RunFor(1.0);
     EXPECT_EQ(Interstitials("noaction"), 2u);
 }
 

@@ -116,6 +116,8 @@ protected:
         });
         world = std::make_unique<engine::World>();
         world->SetFrameStartHook([this] { services->Tick(engine::Time::realtimeAsDouble()); });
+        // As in the program: a full-screen ad pauses the game.
+        services->SetPauseHandler([this](bool paused) { world->SetApplicationPaused(paused); });
         std::string error;
         ASSERT_TRUE(world->LoadScene("Scenes/Main", &error)) << error;
         realtime = 0;
@@ -127,6 +129,7 @@ protected:
     }
     // The world and the services go, the store closes; the data folder stays for the next launch.
     void EndRun() {
+        if (services) services->SetPauseHandler(nullptr);
         world.reset();
         services.reset();
         engine::PreferenceStore::Default().Close();

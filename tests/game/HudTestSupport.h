@@ -67,10 +67,13 @@ protected:
         ScreenHooks::prepareLevel = [this](int level) { game.push_back("prepare " + std::to_string(level)); };
         world.SetFrameStartHook([this] {
             services->Tick(engine::Time::realtimeAsDouble());
-            Scheduler::Instance().Update();
+            if (!world.applicationPaused()) Scheduler::Instance().Update();
         });
+        // As in the program: a full-screen ad pauses the game.
+        services->SetPauseHandler([this](bool paused) { world.SetApplicationPaused(paused); });
     }
     void TearDown() override {
+        services->SetPauseHandler(nullptr);
         ScreenHooks::Reset();
         ScreenTest::TearDown();
         engine::PreferenceStore::Default().Close();

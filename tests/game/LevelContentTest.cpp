@@ -1,13 +1,19 @@
 // The game's level content as shipped: the level validator over the level scene, the 200 levels
-// and their records and templates; the level dump; a level shown on its own.
+// and their records and templates; every record level made of its layout; the level dump and the
+// kept digests of all 200; a level shown on its own.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "game/config/ConfigManager.h"
 #include "game/level/LevelContent.h"
 #include "game/level/LevelDump.h"
 #include "game/level/LevelPreview.h"
 #include "game/level/LevelValidator.h"
+#include "game/level/TowerLayout.h"
 #include "tests/game/LevelTestSupport.h"
 
 namespace peckish {
@@ -77,6 +83,106 @@ TEST_F(LevelSceneTest, TheDumpListsTheBuiltLevel) {
     std::string text = LevelDump::ToText(dump);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(objects.size()) + 10);
     EXPECT_EQ(nlohmann::ordered_json::parse(text), dump);
+}
+
+TEST_F(LevelSceneTest, EveryRecordLevelIsMadeOfItsLayoutAndNothingElse) {
+    ASSERT_TRUE(LevelContent::UseContentLevelIndex(nullptr));
+    const auto& index = *ConfigManager::Instance().LevelIndexData;
+    int checked = 0;
+    for (int n = 1; n <= LevelMaker::MaxLevelIndex; ++n) {
+        const auto* row = index.Datas().Find(static_cast<uint32_t>(n));
+        ASSERT_TRUE(row);
+        if (row->Type != Assets::Config::LevelIndexData::RecordLevel) continue;
+        SCOPED_TRACE("level " + std::to_string(n));
+        const std::string path = std::string(LevelMaker::ConfigPath) + row->Path.value_or("");
+        auto bytes = engine::Resources::Load<engine::BytesAsset>(path);
+        ASSERT_TRUE(bytes);
+        std::optional<LevelConfig> config = LevelConfig::Parse(bytes->text(), path, nullptr);
+        ASSERT_TRUE(config);
+        const TowerLayout layout =
+            TowerLayout::Of(*config, LevelMaker::BlockHeights(*data), maker->Settings());
+        LevelDump::Rebuild(world, n);
+
+        // The level root's children, in the order they were made: blocks, coins, branches, glass
+        // panes, score rings.
+        std::vector<engine::GameObject*> built;
+        for (engine::Transform* t : data->LevelRoot->transform()->children()) {
+            if (!t->gameObject()->destroyPending()) built.push_back(t->gameObject());
+        }
+        ASSERT_EQ(built.size(), layout.blocks.size() + layout.coins.size() + layout.branches.size() +
+                                    layout.panes.size() + layout.rings.size());
+        auto clone = [](const TemplateRef& ref) { return ref.get()->root()->name() + "(Clone)"; };
+        size_t i = 0;
+        for (const TowerBlock& block : layout.blocks) {
+            const engine::Transform* t = built[i++]->transform();
+            EXPECT_EQ(t->gameObject()->name(), clone(data->Blocks[block.index]));
+            EXPECT_FLOAT_EQ(t->position().y, block.y);
+            if (block.scale) {
+                EXPECT_EQ(t->localScale(), *block.scale);
+            }
+            if (block.slides) {
+                EXPECT_FLOAT_EQ(t->position().x, -4);
+            }
+        }
+        for (const TowerCoin& coin : layout.coins) {
+            const engine::Transform* t = built[i++]->transform();
+            EXPECT_EQ(t->gameObject()->name(), clone(data->GoldPrefab));
+            EXPECT_FLOAT_EQ(t->position().y, coin.y);
+            if (coin.x && !coin.slideDelay) {
+                EXPECT_FLOAT_EQ(t->position().x, *coin.x);
+            }
+        }
+        for (const TowerBranch& branch : layout.branches) {
+            const engine::Transform* t = built[i++]->transform();
+            EXPECT_EQ(t->gameObject()->name(), clone(data->BranchList[layout.branchType]));
+            if (branch.position) {
+                EXPECT_EQ(t->position(), *branch.position);
+            }
+        }
+        for (const TowerPane& pane : layout.panes) {
+            const engine::Transform* t = built[i++]->transform();
+            EXPECT_EQ(t->gameObject()->name(), clone(data->Blocks[maker->GlassIndex]));
+            EXPECT_FLOAT_EQ(t->position().y, pane.y);
+        }
+        for (const TowerRing& ring : layout.rings)
+            EXPECT_FLOAT_EQ(built[i++]->transform()->position().y, ring.y);
+
+        // The end markers stand on the top, on the last block of a falling level.
+        const engine::Transform* carrier =
+            layout.endCarrier ? built[*layout.endCarrier]->transform() : nullptr;
+        EXPECT_EQ(data->EndRingRoot->transform()->parent(), carrier);
+        EXPECT_EQ(data->EndPlatRoot->transform()->parent(), carrier);
+        EXPECT_FLOAT_EQ(data->EndRingRoot->transform()->position().y, layout.top);
+        EXPECT_FLOAT_EQ(maker->GetCurrentLevelInfo().LevelHeight, layout.top);
+        ++checked;
+    }
+    EXPECT_GT(checked, 190);
+}
+
+TEST_F(LevelSceneTest, EveryLevelIsBuiltAsItsKeptDigestSays) {
+    // The levels built one after another, as a player meets them; a change to how levels are built
+    // or to their content shows here.
+    const std::string kept = std::string(PECKISH_SOURCE_DIR) + "/tests/game/fixtures/levels/LevelDumps.txt";
+    std::ifstream file(kept);
+    ASSERT_TRUE(file) << kept;
+    std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LevelContent::UseContentLevelIndex(nullptr));
+    std::string actual;
+    std::string changed;
+    std::istringstream lines(expected);
+    for (int n = 1; n <= LevelMaker::MaxLevelIndex; ++n) {
+        const std::string line =
+            "level " + std::to_string(n) + " " + LevelDump::Digest(LevelDump::Rebuild(world, n));
+        std::string keptLine;
+        std::getline(lines, keptLine);
+        if (line != keptLine) changed += (changed.empty() ? "" : ", ") + std::to_string(n);
+        actual += line + "\n";
+    }
+    EXPECT_EQ(changed, "")
+        << "levels built differently. build/tools/levels/peckish-levels dump N prints a level; if the "
+           "change is meant, keep the output of `build/tools/levels/peckish-levels dump 1-200 --digest` "
+           "in tests/game/fixtures/levels/LevelDumps.txt";
+    EXPECT_EQ(actual.size(), expected.size());
 }
 
 TEST_F(LevelSceneTest, APreviewBuildsTheLevelWithABirdAtTheStart) {

@@ -151,6 +151,17 @@ TEST_F(LevelBuildTest, FallingLevelsDropLooseBlocksAndTheEndRidesTheLastBlock) {
     Clear();
     maker->MakeLevelFromConfig(Record({{1, 4}, {11, 2}, {-1, 2}}, base));
     EXPECT_EQ(objects["EndRingRoot"]->transform()->parent(), nullptr);
+
+    // Any other type is a plain tower: nothing falls and nothing rides.
+    Clear();
+    base.LevelType = 3;
+    config.baseInfo = base;
+    maker->MakeLevelFromConfig(config);
+    for (engine::GameObject* go : Built()) {
+        const auto* body = go->GetComponent<engine::Rigidbody>();
+        EXPECT_TRUE(!body || body->isKinematic()) << go->name();
+    }
+    EXPECT_EQ(objects["EndRingRoot"]->transform()->parent(), nullptr);
 }
 
 TEST_F(LevelBuildTest, CoinColumnsAndSlidingRows) {

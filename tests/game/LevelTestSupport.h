@@ -30,6 +30,7 @@
 #include "game/level/LevelHooks.h"
 #include "game/level/LevelMaker.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/level/TowerLayout.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish::level_test {
@@ -249,9 +250,9 @@ protected:
                                 {"components", {{{"type", "BoxCollider"}}}}};
         nlohmann::json root = {{"name", "B" + std::to_string(k)}, {"position", {0, 0, 4}}};
         root["children"].push_back(whole);
-        if (k == 0 || k == 11 || k == 12)
+        if (BlockIndex::Moves(k))
             root["components"].push_back({{"type", "Rigidbody"}, {"isKinematic", true}});
-        if (k == 6) root["children"].push_back({{"name", "target"}, {"scale", {1, 1, 1}}});
+        if (k == BlockIndex::Target) root["children"].push_back({{"name", "target"}, {"scale", {1, 1, 1}}});
         return Piece("B" + std::to_string(k), root);
     }
 

@@ -305,7 +305,10 @@ TEST_F(PlayerControllTest, ATapInFrontOfAGapFindsNothingAndKeepsTheCombo) {
     player->currentPerfectCombo = 2;
     FlyTo(8);
     const float vy = Body()->velocity().y;
+    // A launch is no peck; the first tap in flight is, whatever it meets (the HUD's hint then stops).
+    EXPECT_FALSE(PlayerData::Instance()->IsPeckLearned());
     Tap();
+    EXPECT_TRUE(PlayerData::Instance()->IsPeckLearned());
     EXPECT_EQ(State(), BallState::BallState_Run);
     EXPECT_EQ(player->currentPerfectCombo, 2);
     EXPECT_LT(Body()->velocity().y, vy);  // flying on

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/render/Camera.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/level/CoinControll.h"
 #include "tests/game/PlayerTestSupport.h"
 
@@ -99,8 +103,13 @@ TEST_F(PlayerFinishTest, ACameraResetBeforeItsFirstFrameKeepsItsPose) {
 
 // ---- Finish ----
 
-TEST_F(PlayerFinishTest, TheFinalJumpIsAtLeastFifteenUpAndLastsAsLongAsItRisesAndFalls) {
-    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f}, {24.0f, 24.0f, 1.6f}}) {
+TEST_F(PlayerFinishTest, TheFinalJumpIsFifteenToThirtyUpAndLastsAsLongAsItRisesAndFalls) {
+    // A full or a power launch through the end point is thrown no harder than 30: two seconds at most.
+    for (auto [speed, u, seconds] : {std::tuple{9.0f, 15.0f, 1.0f},
+                                     {24.0f, 24.0f, 1.6f},
+                                     {30.0f, 30.0f, 2.0f},
+                                     {95.0f, 30.0f, 2.0f},
+                                     {240.0f, 30.0f, 2.0f}}) {
         SCOPED_TRACE(speed);
         MakePlayer();
         Drag(60);
@@ -163,6 +172,51 @@ TEST_F(PlayerFinishTest, TheEndPointThrowsTheBirdOnThePlatformTheCameraSwingsAnd
     for (engine::GameObject* root : world.roots())
         chestCoins += root->GetComponent<CoinControll>() != nullptr;
     EXPECT_EQ(chestCoins, 1);
+}
+
+TEST_F(PlayerFinishTest, AFallingLastBlockCarriesTheEndDownAndTheLevelEndsOnIt) {
+    // A falling level whose last block drops two units into the gap above the start block: the end
+    // ring and the end platform ride it down, and the bird flies through the ring onto the platform.
+    std::ifstream file(std::string(PECKISH_SOURCE_DIR) + "/tests/game/fixtures/levels/FallingEnd.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    std::optional<LevelConfig> fixture = LevelConfig::Parse(text.str(), "FallingEnd", &error);
+    ASSERT_TRUE(fixture) << error;
+    MakePlayer();
+    record = *fixture;
+    player->PrepareLevel(1);
+    engine::GameObject* block = Piece("B11_LooseWood");
+    ASSERT_TRUE(block);
+    engine::Transform* ring = data->EndRingRoot->transform();
+    engine::Transform* plat = data->EndPlatRoot->transform();
+    EXPECT_EQ(ring->parent(), block->transform());
+    EXPECT_EQ(plat->parent(), block->transform());
+    EXPECT_NEAR(ring->position().y, 10, 1e-4f);
+
+    Frames(90);  // down and at rest on the start block
+    EXPECT_NEAR(block->transform()->position().y, 6, 0.02f);
+    EXPECT_NEAR(ring->position().y, 8, 0.02f);
+    EXPECT_NEAR(plat->position().y, 8, 0.02f);
+    Frames(60);
+    EXPECT_NEAR(ring->position().y, 8, 0.02f);
+
+    Drag(40);
+    for (int i = 0; i < 120; ++i) {
+        Frames();
+        if (i % 5 == 0)
+            printf("DBG %d state %d y %.3f z %.3f ring %.3f\n", i, (int)State(), Body()->position().y,
+                   Body()->position().z, ring->position().y);
+    }
+    for (auto& l : infos)
+        printf("INFO %s\n", l.c_str());
+    ASSERT_TRUE(FramesUntil([&] { return State() == BallState::BallSate_JumpToFloor; }, 60));
+    ASSERT_TRUE(FramesUntil([&] { return State() == BallState::BallState_WaitCamGotoChest; }, 240));
+    EXPECT_NEAR(Body()->position().y, plat->position().y, 0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return State() == BallState::BallState_GetBonus; }, 90));
+    // The bird sits on the platform, and the block it stands on has not moved.
+    EXPECT_NEAR(Body()->position().y, plat->position().y + 0.5f, 0.05f);
+    EXPECT_NEAR(block->transform()->position().y, 6, 0.02f);
 }
 
 TEST_F(PlayerFinishTest, ATouchWhileWaitingStartsThePayoutAtOnce) {
@@ -248,6 +302,13 @@ TEST_F(PlayerFinishTest, PreparingALevelFromAnyStateHangsTheBirdInTheNewStartBlo
         EXPECT_EQ(Posted(MessageID::GAME_LEVEL_START).size(), 1u);
         Frames();
         EXPECT_EQ(player->BallAnim->GetCurrentStateInfo(0).name, "extended");
+        // The flight trail starts afresh at the start: no streak from where the bird was.
+        if (engine::TrailRenderer* trail = player->NormalTrail.get()) {
+            for (const engine::TrailRenderer::Point& p : trail->points())
+                EXPECT_LT(glm::distance(p.position, Body()->position()), 0.5f);
+        } else {
+            ADD_FAILURE() << "the player template has no trail";
+        }
         Drag(30);
         EXPECT_EQ(State(), BallState::BallState_Run);
         world.DestroyImmediate(player->gameObject());

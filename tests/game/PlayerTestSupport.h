@@ -30,6 +30,7 @@
 #include "game/level/LevelConfig.h"
 #include "game/level/LevelHooks.h"
 #include "game/level/LevelMaker.h"
+#include "game/level/TowerLayout.h"
 #include "game/player/CameraControll.h"
 #include "game/player/PlayerControll.h"
 #include "game/player/PlayerDemo.h"
@@ -39,7 +40,15 @@
 namespace peckish::player_test {
 
 // Block indices of the demo scene's GameData.Blocks.
-enum Block { Unit = 0, Wood = 1, Stone = 2, CrateBlock = 3, Glass = 4, DeadZone = 5, Target = 6 };
+enum Block {
+    Unit = BlockIndex::Unit,
+    Wood = 1,
+    Stone = 2,
+    CrateBlock = 3,
+    Glass = BlockIndex::Glass,
+    DeadZone = 5,
+    Target = BlockIndex::Target
+};
 
 class PlayerTest : public ::testing::Test {
 protected:

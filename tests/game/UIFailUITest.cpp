@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/ads/GameADManager.h"
 #include "game/core/GameData.h"
@@ -56,6 +59,9 @@ protected:
                                                 OnScheduler::Bind<&FailUI::OnContinueTimer>(screen));
     }
     void TapOn(const std::string& path) { Tap(Centre(Widget(path))); }
+    static engine::Rect ScreenRect(engine::GameObject* go) {
+        return engine::RectTransformUtility::ScreenRect(*go->GetComponent<engine::RectTransform>());
+    }
 
     int rewardId = 0;
 };
@@ -70,6 +76,27 @@ TEST_F(UIFailUITest, WithoutANewBestOnlyRestartIsOffered) {
         const std::vector<engine::RaycastResult> hits = ui().RaycastAll(at);
         ASSERT_FALSE(hits.empty());
         EXPECT_EQ(hits.front().gameObject->name(), "Background");
+    }
+}
+
+TEST_F(UIFailUITest, TheScreenShowsTheScoreAndTheBestClearOfTheHudsScore) {
+    ScreenHooks::currentScore = [] { return 270; };
+    PlayerData::Instance()->SetBestScore(640);
+    bestScore = true;  // every piece showing
+    Fail();
+    Widget("FailUI/NoVideo")->SetActive(true);
+    Frame();
+    EXPECT_EQ(Widget("FailUI/Score")->GetComponent<engine::Text>()->text, "Score 270");
+    EXPECT_EQ(Widget("FailUI/Best")->GetComponent<engine::Text>()->text, "Best 640");
+    // Top to bottom, none over another: the HUD's score (dimmed behind the screen), the title, the
+    // score and best, the continue ring with its hint, the no-video hint, restart.
+    const std::vector<std::string> order = {"MainUI/CurrentScore", "FailUI/Title",    "FailUI/Score",
+                                            "FailUI/Best",         "FailUI/Continue", "FailUI/Continue/Hint",
+                                            "FailUI/NoVideo",      "FailUI/Restart"};
+    for (size_t i = 1; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i - 1] + " over " + order[i]);
+        const engine::Rect above = ScreenRect(Widget(order[i - 1])), below = ScreenRect(Widget(order[i]));
+        EXPECT_GE(above.yMin(), below.yMax());
     }
 }
 
@@ -189,7 +216,51 @@ protected:
         engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
         return view && view->transform()->Find("Continue")->gameObject()->activeSelf();
     }
+    static float Ring() {
+        engine::GameObject* view = UIManager::Instance().GetView(FailUI::NAME);
+        return view->transform()->Find("Continue")->gameObject()->GetComponent<engine::UIImage>()->fillAmount;
+    }
 };
+
+TEST_F(UIFailUIGameTest, ADeathsInterstitialPausesTheGameAndLeavesTheContinueOfferWhole) {
+    settings.manualClose = true;  // as --ads-manual: the ad waits for its close
+    Start("phone");
+    RunFor(0.5);
+    // A launch without a peck, in an attempt that set a new best: the bird falls to the floor.
+    Game()->OnBestScore();
+    Queue(engine::InputEvent::Type::Press, 270, 480);
+    Frame();
+    Queue(engine::InputEvent::Type::Move, 270, 300);
+    RunFor(0.3);
+    Queue(engine::InputEvent::Type::Release, 270, 300);
+    for (int i = 0; i < 600 && !UIManager::Instance().IsTheUIShowing(FailUI::NAME); ++i)
+        Frame();
+    ASSERT_TRUE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+    ASSERT_TRUE(services->ads().overlay().showing()) << "the death's interstitial";
+    EXPECT_EQ(services->ads().overlay().kind, engine::platform::AdOverlayKind::Interstitial);
+
+    // Ten seconds under the ad: the game stands still and the sound is held.
+    const double gameTime = engine::Time::timeAsDouble();
+    RunFor(10);
+    EXPECT_TRUE(world->applicationPaused());
+    EXPECT_TRUE(engine::AudioDevice::Get().paused());
+    EXPECT_NEAR(engine::Time::timeAsDouble(), gameTime, 1.0 / 60 + 1e-9);
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_GT(Ring(), 0.98f);
+
+    std::string error;
+    ASSERT_TRUE(services->RunAdCommand("close", &error)) << error;
+    Frame();
+    EXPECT_FALSE(world->applicationPaused());
+    EXPECT_FALSE(engine::AudioDevice::Get().paused());
+    EXPECT_TRUE(ContinueShown());
+    EXPECT_GT(Ring(), 0.98f) << "the whole countdown is left";
+    RunFor(1.5);
+    EXPECT_NEAR(Ring(), 0.5f, 0.03f);
+    RunFor(1.6);
+    EXPECT_FALSE(ContinueShown());
+    EXPECT_TRUE(UIManager::Instance().IsTheUIShowing(FailUI::NAME));
+}
 
 TEST_F(UIFailUIGameTest, RestartBuildsTheLevelAgainFromAScoreOfZero) {
     Start("phone", R"({"unlockLevel": 3})");

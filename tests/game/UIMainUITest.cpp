@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -12,6 +13,7 @@
 #include "game/core/MessageID.h"
 #include "game/level/LevelMaker.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/ScreenHooks.h"
 #include "tests/game/GameManagerTestSupport.h"
 #include "tests/game/HudTestSupport.h"
 
@@ -250,6 +252,108 @@ TEST_F(UIMainUITest, TheButtonsLeaveTheHudForTheirScreens) {
     EXPECT_FALSE(Showing(MainUI::NAME));
     EXPECT_EQ(Analytics().back(), "Shop_Click_Open");
     EXPECT_EQ(UIManager::Instance().IsUIOpened("SkinUI"), UIManager_GetUIClass::IsRegistered("SkinUI"));
+}
+
+// ---- The newcomer's hints ----
+
+class UIMainUIHintTest : public UIMainUITest {
+protected:
+    void SetUp() override {
+        UIMainUITest::SetUp();
+        ScreenHooks::playerState = [this] { return state; };
+        ScreenHooks::birdOnScreen = [this] { return bird; };
+        ScreenHooks::chestOnScreen = [this] { return chest; };
+    }
+    engine::Rect ScreenRectOf(const std::string& path) {
+        return engine::RectTransformUtility::ScreenRect(
+            *Widget("MainUI/" + path)->GetComponent<engine::RectTransform>());
+    }
+
+    std::optional<BallState> state = BallState::BallState_Start;
+    std::optional<glm::vec2> bird = glm::vec2(270, 430);  // screen pixels (540 x 960)
+    std::optional<glm::vec2> chest = glm::vec2(250, 480);
+};
+
+TEST_F(UIMainUIHintTest, TapToPeckStandsAboveTheFlyingBirdUntilTheFirstPeck) {
+    Frame();
+    EXPECT_FALSE(Active("PeckHint"));  // hanging: not yet
+    state = BallState::BallState_Run;
+    Frame();
+    ASSERT_TRUE(Active("PeckHint"));
+    EXPECT_EQ(TextOf("PeckHint"), "Tap to peck!");
+    engine::Rect r = ScreenRectOf("PeckHint");
+    EXPECT_NEAR(r.center().x, 270, 1);
+    EXPECT_GT(r.yMin(), 430);  // above the bird, close to it
+    EXPECT_LT(r.yMin(), 430 + 80);
+    bird = glm::vec2(270, 958);  // the bird at the top edge: the hint stays whole on the screen
+    Frame();
+    EXPECT_LE(ScreenRectOf("PeckHint").yMax(), 960);
+    bird = std::nullopt;  // behind the camera
+    Frame();
+    EXPECT_FALSE(Active("PeckHint"));
+
+    // The first peck is remembered in the store: no hint in any later flight.
+    bird = glm::vec2(270, 430);
+    Frame();
+    EXPECT_TRUE(Active("PeckHint"));
+    PlayerData::Instance()->RecordPeckLearned();
+    EXPECT_EQ(engine::PreferenceStore::Default().GetInt("key_PeckLearned"), 1);
+    Frame();
+    EXPECT_FALSE(Active("PeckHint"));
+}
+
+TEST_F(UIMainUIHintTest, TapToOpenStandsOverTheWaitingChestOnly) {
+    state = BallState::BallState_GetBonus;
+    Frame();
+    ASSERT_TRUE(Active("OpenHint"));
+    EXPECT_EQ(TextOf("OpenHint"), "Tap to open");
+    EXPECT_FALSE(Active("PeckHint"));
+    const engine::Rect r = ScreenRectOf("OpenHint");
+    EXPECT_NEAR(r.center().x, 250, 1);
+    EXPECT_GT(r.yMin(), 480);
+    state = BallState::BallState_ShowBonusCoin;  // touched
+    Frame();
+    EXPECT_FALSE(Active("OpenHint"));
+    // Leaving the HUD takes the hints with it.
+    state = BallState::BallState_GetBonus;
+    Frame();
+    UIManager::Instance().CloseGameUI(MainUI::NAME);
+    EXPECT_FALSE(Active("OpenHint"));
+}
+
+TEST_F(UIMainUIHintTest, ThePayoutCountsUpBesideThePurseWithTheChestsCoins) {
+    // A coin picked up in flight is no payout.
+    state = BallState::BallState_Run;
+    Post(M::GAME_GET_FREE_COIN, {Boxed::Int(1)});
+    RunFor(0.5);
+    EXPECT_FALSE(Active("Payout"));
+
+    state = BallState::BallState_ShowBonusCoin;
+    Post(M::GAME_GET_FREE_COIN, {Boxed::Int(3)});
+    Frame();
+    EXPECT_FALSE(Active("Payout"));  // the first coin comes out after 0.2 s
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        if (Active("Payout") && (shown.empty() || shown.back() != TextOf("Payout")))
+            shown.push_back(TextOf("Payout"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"+1", "+2", "+3"}));
+    // Beside the purse, on its left.
+    const engine::Rect payout = ScreenRectOf("Payout"), purse = ScreenRectOf("Gold");
+    EXPECT_LE(payout.xMax(), purse.xMin());
+    EXPECT_LT(payout.yMin(), purse.yMax());
+    EXPECT_GT(payout.yMax(), purse.yMin());
+    RunFor(1.2);
+    EXPECT_FALSE(Active("Payout"));  // gone before the next level
+
+    // A level start ends a count still running.
+    Post(M::GAME_GET_FREE_COIN, {Boxed::Int(10)});
+    RunFor(0.5);
+    EXPECT_TRUE(Active("Payout"));
+    Post(M::GAME_LEVEL_START, {Boxed::Int(2)});
+    Frame();
+    EXPECT_FALSE(Active("Payout"));
 }
 
 TEST_F(UIMainUITest, TheDebugPanelJumpsToALevelAndRebuildsTheCurrentOne) {

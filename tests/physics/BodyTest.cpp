@@ -226,6 +226,36 @@ TEST_F(BodyTest, CollidersBelongToTheNearestBodyAsTheHierarchyChanges) {
     EXPECT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}));
 }
 
+TEST_F(BodyTest, AKinematicBodyUnderABodyRidesItAndNeverPushesIt) {
+    // A falling block carries a kinematic plate sunk a little into its top and a trigger above it:
+    // both ride the block down to the floor and neither touches it, whether the plate was put on the
+    // block at once or taken there after it had met the block on its own.
+    engine::GameObject* floor = Floor();
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "put on the block after a step" : "put on the block at once");
+        engine::GameObject* block = Box("Block", {0, 3, 0}, {2, 1, 2});
+        block->AddComponent<Rigidbody>();
+        Recorder* blockEvents = Record(block);
+        engine::GameObject* plate = Box("Plate", {0, 3.4f, 0}, {3, 0.4f, 3}, later ? nullptr : block);
+        plate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        engine::GameObject* ring = Box("Ring", {0, 4.5f, 0}, {1, 1, 1}, plate);
+        ring->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+        if (later) {
+            Step();
+            plate->transform()->SetParent(block->transform());
+            blockEvents->events.clear();
+        }
+        const float offset = plate->transform()->position().y - block->transform()->position().y;
+        Step(150);
+        EXPECT_NEAR(block->transform()->position().y, 0.5f, 0.05f);  // on the floor
+        EXPECT_NEAR(plate->transform()->position().y - block->transform()->position().y, offset, 1e-3f);
+        EXPECT_EQ(blockEvents->Count("Enter:Plate") + blockEvents->Count("Trigger:Ring"), 0);
+        EXPECT_GT(blockEvents->Count("Enter:Floor"), 0);
+        world.DestroyImmediate(block);
+    }
+    world.DestroyImmediate(floor);
+}
+
 TEST_F(BodyTest, TemplateClonesCarryTheirPhysicsFieldsAndAreSeenAtOnce) {
     const char* json = R"({"name": "Crate", "position": [0, 2, 6],
       "components": [{"type": "Rigidbody", "mass": 2, "useGravity": false, "isKinematic": true,

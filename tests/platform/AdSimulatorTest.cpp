@@ -594,16 +594,40 @@ TEST_F(AdSimulatorTest, NothingHappensWhileTheApplicationIsPaused) {
     sim->OnApplicationPause(false);
     Run(1.05);
     EXPECT_EQ(Take(), Events{"OnRewardedVideoLoadedEvent " + kVideo});
+}
 
+TEST_F(AdSimulatorTest, AFullScreenAdCoversTheAppPlaysOnWhileItIsPausedAndStopsInTheBackground) {
+    Started();
+    std::vector<bool> covers;
+    sim->coversApp().Subscribe([&](bool c) {
+        covers.push_back(c);
+        sim->OnApplicationPause(c);  // the app pauses while it is covered, as the program has it
+    });
+    sim->RequestRewardedVideo(kVideo);
+    Run(1.05);
+    Take();
     sim->ShowRewardedVideo(kVideo);
+    EXPECT_EQ(covers, std::vector<bool>{true});
     Run(4);
-    sim->OnApplicationPause(true);
+    EXPECT_TRUE(Take().empty());  // even the shown event waits for the app
+    EXPECT_NEAR(sim->overlay().remaining, 6, 0.02);
+
+    // In the background the video stands still too.
+    sim->SetInBackground(true);
     Run(60);
     EXPECT_NEAR(sim->overlay().remaining, 6, 0.02);
-    sim->OnApplicationPause(false);
+    sim->SetInBackground(false);
     Run(6.1);
+    EXPECT_TRUE(sim->overlay().rewardEarned);
+    EXPECT_TRUE(Take().empty());
+
+    // Closed, it gives the app back, which then hears what happened, in order.
+    EXPECT_TRUE(sim->RequestClose());
+    EXPECT_EQ(covers, (std::vector<bool>{true, false}));
+    Run(0.05);
     EXPECT_EQ(Take(), (Events{"OnRewardedVideoShownEvent " + kVideo,
-                              "OnRewardedVideoReceivedRewardEvent " + kVideo + " coins 10"}));
+                              "OnRewardedVideoReceivedRewardEvent " + kVideo + " coins 10",
+                              "OnRewardedVideoClosedEvent " + kVideo}));
 }
 
 TEST_F(AdSimulatorTest, ScriptCommands) {

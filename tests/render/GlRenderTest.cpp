@@ -451,6 +451,48 @@ TEST_F(GlRenderTest, ScreenshotsCheckTheirArgumentsAndGiveTheWorldItsWindowBack)
     EXPECT_LT(ColorDistance(PixelFromTop(*frame, 270, 480), camera->skyHorizon), 0.05f);
 }
 
+TEST_F(GlRenderTest, ARunCanWriteChosenFramesAndDrawOnlyThose) {
+    camera->SetClearFlags(engine::CameraClear::SolidColor);
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    // A green bird climbs 6 units a second from y = -3, leaving a two-second trail, and notes the
+    // frames in which its world had a device that draws.
+    struct Climber : engine::Behaviour {
+        void Update() override {
+            transform()->SetPosition({0, -3 + 6 * engine::Time::time(), 0});
+            drawn.push_back(world()->GetSystem<engine::Renderer>().drawsPixels());
+        }
+        std::vector<bool> drawn;
+    };
+    engine::GameObject* bird = world.CreateObject("Bird");
+    auto* climber = bird->AddComponent<Climber>();
+    auto* trail = bird->AddComponent<engine::TrailRenderer>();
+    trail->time = 2;
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = {0, 1, 0, 1};
+    engine::ScreenshotOptions options;
+    options.drawWrittenOnly = true;
+    const std::string at10 = peckish::test::RenderOutput("shot-frame-10").string();
+    options.shots = {{10, at10}};
+    std::optional<Image> last = RenderFrames(world, 30, "shot-frame-30", options);
+    ASSERT_TRUE(last);
+    std::string error;
+    std::optional<Image> early = Image::LoadFile(at10, &error);
+    ASSERT_TRUE(early) << error;
+    std::vector<bool> expected(30, false);
+    expected[9] = expected[29] = true;
+    EXPECT_EQ(climber->drawn, expected);
+    // Frame 10 shows the trail up to y = -2 only; the last frame shows it from the start (sampled
+    // in the frames not drawn as well) up to y = 0.
+    auto green = [this](const Image& image, float y) {
+        const glm::ivec2 p = OnScreen({0, y, 0});
+        return PixelFromTop(image, p.x, p.y).g > 0.9f;
+    };
+    EXPECT_TRUE(green(*early, -2.6f));
+    EXPECT_FALSE(green(*early, -1.0f));
+    for (float y : {-2.6f, -1.5f, -0.5f})
+        EXPECT_TRUE(green(*last, y)) << y;
+}
+
 TEST_F(GlRenderTest, PointerEventsQueuedBeforeAFrameAreSeenByThatFrame) {
     struct PressCounter : engine::Behaviour {
         void Update() override {

@@ -193,9 +193,10 @@ TEST_F(LifecycleTest, AFlushInsideTheUpdatePassDestroysAtOnceAndEveryOtherBehavi
     g_events.clear();
     rebuilder->old = old;
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"before.Update", "old.Update", "rebuild.Update", "old.OnDisable",
-                                                  "old.OnDestroy", "old gone", "new.Awake", "new.OnEnable",
-                                                  "after.Update", "before.LateUpdate", "after.LateUpdate"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"before.Update", "old.Update", "rebuild.Update", "old.OnDisable",
+                                        "old.OnDestroy", "old gone", "new.Awake", "new.OnEnable",
+                                        "after.Update", "before.LateUpdate", "after.LateUpdate"}));
     g_events.clear();
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"new.Start", "before.Update", "rebuild.Update",
@@ -230,6 +231,65 @@ TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveBehaviours) {
     world.Quit();
     EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "resume", "quit"}));
     EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(LifecycleTest, APausedApplicationStandsStillFromTheNextFrameAndKeepsDrawing) {
+    // A system that writes down its passes, and a behaviour that pauses the application mid-frame.
+    struct Passes : engine::WorldSystem {
+        explicit Passes(engine::World&) {}
+        void FixedStep(float) override { g_events.push_back("fixed"); }
+        void Animate(float dt) override { g_events.push_back(dt > 0 ? "animate" : "animate 0"); }
+        void Render() override { g_events.push_back("render"); }
+        void ApplicationPause(bool paused) override {
+            g_events.push_back(paused ? "system pause" : "system resume");
+        }
+    };
+    struct Pauser : engine::Behaviour {
+        bool pauseNow = false;
+        void Update() override {
+            g_events.push_back("update");
+            if (pauseNow) world()->SetApplicationPaused(true);
+            pauseNow = false;
+        }
+        void OnApplicationPause(bool paused) override { g_events.push_back(paused ? "pause" : "resume"); }
+    };
+    world.GetSystem<Passes>();
+    Pauser* pauser = world.CreateObject("P")->AddComponent<Pauser>();
+    int routineSteps = 0;
+    pauser->StartCoroutine([](int* steps) -> engine::Routine {
+        for (;;) {
+            ++*steps;
+            co_await engine::WaitForNextFrame{};
+        }
+    }(&routineSteps));
+    auto tick = [&](double realtime) { world.Tick(0.02, realtime); };
+    tick(0.02);
+    g_events.clear();
+    const int stepsBefore = routineSteps;
+
+    // Paused during a frame: the rest of that frame runs; the next frames only draw.
+    pauser->pauseNow = true;
+    tick(0.04);
+    const double gameTime = engine::Time::timeAsDouble();
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"fixed", "update", "pause", "system pause", "animate", "render"}));
+    g_events.clear();
+    for (double t : {0.06, 0.08, 0.10})
+        tick(t);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"render", "render", "render"}));
+    EXPECT_EQ(engine::Time::timeAsDouble(), gameTime);
+    EXPECT_EQ(engine::Time::deltaTime(), 0.0f);
+    EXPECT_DOUBLE_EQ(engine::Time::realtimeAsDouble(), 0.10);
+    EXPECT_EQ(routineSteps, stepsBefore + 1);
+
+    // Resumed: the game goes on from where it stood.
+    g_events.clear();
+    world.SetApplicationPaused(false);
+    tick(0.12);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"resume", "system resume", "fixed", "update", "animate", "render"}));
+    EXPECT_NEAR(engine::Time::timeAsDouble(), gameTime + 0.02, 1e-9);
+    EXPECT_EQ(routineSteps, stepsBefore + 2);
 }
 
 TEST(WorldTest, CurrentIsTheNewestLiveWorldWhateverTheOrderOfDestruction) {

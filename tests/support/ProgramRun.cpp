@@ -6,8 +6,9 @@
 
 namespace peckish::test {
 
-ProgramRun RunPeckish(const std::string& args) {
-    const std::string cmd = std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
+ProgramRun RunPeckish(const std::string& args, const std::string& env) {
+    const std::string cmd = (env.empty() ? std::string() : "env " + env + " ") +
+                            std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
     ProgramRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;

@@ -10,7 +10,8 @@ struct ProgramRun {
     std::string err;  // what it printed on its standard error
 };
 
-// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped.
-ProgramRun RunPeckish(const std::string& args);
+// Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped;
+// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value").
+ProgramRun RunPeckish(const std::string& args, const std::string& env = "");
 
 }  // namespace peckish::test

@@ -57,8 +57,8 @@ Paint Shaded(const char* hex, glm::vec2 centre, float radius) {
 // The picture as layers, back to front: outlined layers get a dark edge around their union first.
 class Sketch {
 public:
-    explicit Sketch(const BirdLook& look) {
-        const float s = static_cast<float>(BirdIcon::kSize) / 128;  // laid out on a 128-unit grid
+    Sketch(const BirdLook& look, int size) {
+        const float s = static_cast<float>(size) / 128;  // laid out on a 128-unit grid
         m_scale = s;
         // Right of the middle: the tail behind reaches further than the beak in front.
         glm::vec2 centre(68, 64), radii(26, 26);
@@ -377,8 +377,8 @@ void Beak(Sketch& k, const BirdLook& look) {
 
 }  // namespace
 
-Painter BirdIcon::Draw(const BirdLook& look) {
-    Sketch k(look);
+Painter BirdIcon::Draw(const BirdLook& look, int size) {
+    Sketch k(look, size);
     Tail(k, look);
     Legs(k, look);
     Beak(k, look);
@@ -386,7 +386,7 @@ Painter BirdIcon::Draw(const BirdLook& look) {
     Wing(k, look);
     Crest(k, look);
     Face(k, look);
-    Painter painter(kSize, kSize);
+    Painter painter(size, size);
     k.Render(painter);
     return painter;
 }

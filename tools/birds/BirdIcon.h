@@ -12,7 +12,9 @@ public:
     static constexpr int kSize = 256;             // pixels, square
     static constexpr float kPixelsPerUnit = 200;  // its natural size: 128 canvas units
 
-    static uisprites::Painter Draw(const BirdLook& look);
+    static uisprites::Painter Draw(const BirdLook& look) { return Draw(look, kSize); }
+    // The same picture drawn at `size` pixels square (the layout scales with it).
+    static uisprites::Painter Draw(const BirdLook& look, int size);
 };
 
 }  // namespace peckish::birds

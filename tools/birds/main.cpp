@@ -7,10 +7,13 @@
 //         them on one page at the shop's 128 pixels, for a look over the set
 //     birds sheet --skins SkinConfigData.csv --out <content root>
 //         the contact sheets Scenes/BirdSheet.json (game camera) and Scenes/BirdSheetFront.json
+//     birds appicon --skins SkinConfigData.csv --id 1001 --out <icon theme folder>
+//         the program's icon hicolor/NxN/apps/peckish.png at every installed size, from skin 1001
 //
 // A skin without a look, or a base without the nodes the looks go into, is an error that names it.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/birds/AppIcon.h"
 #include "tools/birds/BirdIcon.h"
 #include "tools/birds/BirdLook.h"
 #include "tools/birds/BirdSheet.h"
@@ -130,6 +134,25 @@ int Sheets(const std::string& table, const fs::path& root) {
     return 0;
 }
 
+int AppIcons(const std::string& table, int id, const fs::path& out) {
+    std::string error;
+    auto skins = Skins(table, &error);
+    if (!skins) return Fail(error);
+    const auto skin = std::find_if(skins->begin(), skins->end(), [id](const auto& entry) {
+        return static_cast<int>(entry.first.id) == id;
+    });
+    if (skin == skins->end()) return Fail(table + ": no skin " + std::to_string(id));
+    for (int size : peckish::birds::AppIcon::kSizes) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path png = out / "hicolor" / folder / "apps" / "peckish.png";
+        std::error_code ec;
+        fs::create_directories(png.parent_path(), ec);
+        const auto painter = peckish::birds::AppIcon::Draw(*skin->second, size);
+        if (!painter.image().SavePng(png, &error)) return Fail(png.string() + ": " + error);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +170,13 @@ int main(int argc, char** argv) {
     CLI::App* sheet = app.add_subcommand("sheet", "Write the contact sheet scenes");
     sheet->add_option("--skins", table, "The skin table source (CSV)")->required();
     sheet->add_option("--out", out, "The content root")->required();
+    int iconSkin = 1001;
+    CLI::App* appicon = app.add_subcommand("appicon", "Write the program's icon at every installed size");
+    appicon->add_option("--skins", table, "The skin table source (CSV)")->required();
+    appicon->add_option("--id", iconSkin, "The skin whose bird is on the icon (default 1001)");
+    appicon->add_option("--out", out, "The icon theme folder (hicolor/ is made in it)")->required();
     CLI11_PARSE(app, argc, argv);
+    if (appicon->parsed()) return AppIcons(table, iconSkin, out);
     if (templates->parsed()) return Templates(table, base, out);
     if (icons->parsed()) return Icons(table, out, overview);
     return Sheets(table, out);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/io/Random.h"
+#include "game/config/assets/LevelIndexData.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/level/TowerLayout.h"
 #include "tools/levels/PieceWriter.h"
 
 namespace peckish::levels {
@@ -13,34 +15,36 @@ namespace peckish::levels {
 namespace {
 
 using T = PhysicsTuning;
+using Row = Assets::Config::LevelIndexData;
 
-// Block indices of the generated catalogue.
+// Block indices of the generated catalogue; those with rules of their own are the tower's.
 enum Index : int {
-    kGap = -1,
-    kWoodUnit = 0,
+    kGap = BlockIndex::Gap,
+    kWoodUnit = BlockIndex::Unit,
     kWood = 1,
     kStone = 2,
     kCrate = 3,
-    kGlass = 4,
+    kGlass = BlockIndex::Glass,
     kDeadZone = 5,
-    kTarget = 6,
+    kTarget = BlockIndex::Target,
     kIce = 7,
     kRod = 8,
     kLightWood = 9,
     kBricks = 10,
-    kLooseWood = 11,
-    kLooseStone = 12,
+    kLooseWood = BlockIndex::LooseWood,
+    kLooseStone = BlockIndex::LooseStone,
 };
+
+// No block slides this close below a tower's top: a bird that rides a sliding block and launches from
+// it keeps its x, and so does the camera that follows it, which would leave the chest at the side of
+// the view when the finish swings the camera round to it.
+constexpr float kStillTop = 12;
 
 // Sizes come in half units.
 float Halves(engine::Random::Stream& rng, float min, float max) {
     int lo = static_cast<int>(std::round(min * 2));
     int hi = static_cast<int>(std::round(max * 2));
     return static_cast<float>(rng.Range(lo, hi + 1)) / 2.0f;
-}
-
-bool IsWoodIndex(int k) {
-    return k == kWoodUnit || k == kWood || k == kTarget || k == kLightWood || k == kLooseWood;
 }
 
 struct Choice {
@@ -243,12 +247,12 @@ LevelConfig LevelGenerator::Record(int n) {
     LevelConfig config;
     BaseInfo& base = config.baseInfo;
     if (n > 20 && n % 4 == 1) {
-        base.LevelType = 2;  // crumbling, from the second tenth on
+        base.LevelType = static_cast<int32_t>(LevelType::Crumbling);  // from the second tenth on
     } else if (n >= 7 && n % 4 == 3) {
-        base.LevelType = 1;  // falling blocks
+        base.LevelType = static_cast<int32_t>(LevelType::Falling);
     }
-    const bool crumbling = base.LevelType == 2;
-    const bool falling = base.LevelType == 1;
+    const bool crumbling = LevelTypeOf(base.LevelType) == LevelType::Crumbling;
+    const bool falling = LevelTypeOf(base.LevelType) == LevelType::Falling;
     base.LevelShowType = !crumbling && n >= 12 && rng.Value() < 0.12f + 0.25f * d ? 1 : 0;
     const bool narrow = base.LevelShowType == 1;
     base.BranchType = rng.Range(0, 2);
@@ -263,12 +267,14 @@ LevelConfig LevelGenerator::Record(int n) {
     const BlockTable blocks = Blocks();
     std::vector<GlassInfo> glass;
     std::vector<ScoreRingInfo> rings;
+    // The tower grows as the level constructor will stack it; h is its top.
+    TowerLayout tower(base, blocks.heights, 0);
     float h = 0;
     float sinceWood = 0;
     auto add = [&](int k, float size, int moveable = 0, int isStatic = 1, float delay = 0) {
         config.ItemList.push_back({k, size, 0, moveable, isStatic, delay});
-        if (k >= 0 && blocks.heights[k] == 0) return;
-        h += k == kWoodUnit && crumbling ? std::trunc(size) : size;
+        tower.Stack(config.ItemList.back());
+        h = tower.top;
     };
     // Coins, rings and glass hang in the flight plane, one column at a time: `free` is the lowest
     // height no column reaches yet.
@@ -356,7 +362,9 @@ LevelConfig LevelGenerator::Record(int n) {
         const float bottom = h;
         if (k == -2) {
             if (sinceWood + 2 > maxStretch) continue;
-            add(kWoodUnit, 2, 1, 1, Halves(rng, 0, 1.5f));
+            const float delay = Halves(rng, 0, 1.5f);
+            const bool still = h + 2 > height - kStillTop;
+            add(kWoodUnit, 2, still ? 0 : 1, 1, still ? 0 : delay);
             sinceWood += 2;  // not always there to peck into
             continue;
         }
@@ -380,9 +388,11 @@ LevelConfig LevelGenerator::Record(int n) {
         hang(bottom, h);
         if (n >= 8 && !narrow && rng.Value() < 0.08f) add(kRod, 0);
     }
-    // The tower ends on wood, so the last climb to the end ring is one a bird can make.
-    const ItemInfo& last = config.ItemList.back();
-    if (!IsWoodIndex(last.PrefabIndex) || last.IsMoveable == 1 || last.IsStatic == 0)
+    // The tower ends on wood that stands still, so the last climb to the end ring is one a bird can
+    // make.
+    const TowerEntry& last = tower.entries.back();
+    if (last.kind != TowerEntry::Kind::Block || !LevelDifficulty::IsWood(blocks.kinds[last.index]) ||
+        last.slides || last.falls)
         add(kWood, std::min(3.0f, maxBlock));
     if (!glass.empty()) config.GlassList = glass;
     if (!rings.empty()) config.ScoreRingList = rings;
@@ -421,11 +431,11 @@ std::map<std::string, std::string> LevelGenerator::Write() {
     for (int n = 1; n <= LevelCount; ++n) {
         auto tmpl = TemplateLevels().find(n);
         if (tmpl != TemplateLevels().end()) {
-            csv += fmt::format("{},2,{},{}\n", n, tmpl->second, Gold(n));
+            csv += fmt::format("{},{},{},{}\n", n, Row::TemplateLevel, tmpl->second, Gold(n));
             continue;
         }
         files[fmt::format("NewLevels/Config/{}.json", n)] = Record(n).ToText();
-        csv += fmt::format("{},1,{},{}\n", n, n, Gold(n));
+        csv += fmt::format("{},{},{},{}\n", n, Row::RecordLevel, n, Gold(n));
     }
     files["ConfigSrc/LevelIndexData.csv"] = csv;
     for (int i = 1; i <= static_cast<int>(TemplateLevels().size()); ++i)

@@ -5,6 +5,7 @@
 
 #include "engine/io/Random.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/level/TowerLayout.h"
 
 namespace peckish::levels {
 
@@ -249,7 +250,9 @@ ObjectJson BlockPiece(const BlockSpec& spec) {
     }
     if (spec.look == Look::Target) behaviour["Target"] = Ref("target");
     root.Add(behaviour);
-    if (spec.kinematicBody) root.Add(Body(T::BlockMass, 0.0f, 0.05f, true, T::FallingBlockConstraints));
+    // A block that slides or falls moves a body of its own.
+    if (BlockIndex::Moves(spec.index))
+        root.Add(Body(T::BlockMass, 0.0f, 0.05f, true, T::FallingBlockConstraints));
     if (spec.look == Look::Crate) root.Add(Body(T::BlockMass, 0.0f, 0.05f, true));
     root.Child(WholeBase(spec.look, h));
     if (spec.look == Look::Crate) {
@@ -498,9 +501,15 @@ Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
                                 {"ambientSky", "#8A94A6"},
                                 {"ambientGround", "#4A433D"}})
                           .json());
+    // The camera at a level's start, which sets where it follows the bird from: 4.5 above the bird,
+    // looking 10 degrees down. The chest swing at the finish keeps the end platform where the frozen
+    // camera sees it and zooms in twice, so the chest must already stand near the middle of the view
+    // when the bird enters the end point: from this pose it does (the camera rises 3 at the win and
+    // is 0.75 to 4.5 below its follow height by then, the faster the bird came), and the bird flies a
+    // little below the middle of the screen. The main scene's camera is the same.
     objects.push_back(ObjectJson("CameraRoot")
-                          .Pos(0, 12.5f, -20)
-                          .Rot(2, 0, 0)
+                          .Pos(0, T::BallStart.y + 4.5f, -20)
+                          .Rot(10, 0, 0)
                           .Add({{"type", "Camera"},
                                 {"fieldOfView", 60},
                                 {"nearClipPlane", 0.3},
@@ -580,19 +589,19 @@ Json Scene(const std::vector<std::vector<std::string>>& endlessTiers) {
 
 const std::vector<BlockSpec>& BlockCatalogue() {
     static const std::vector<BlockSpec> catalogue = {
-        {0, "B00_WoodUnit", 1, Look::Wood, true},
-        {1, "B01_Wood", 4, Look::Wood, false},
-        {2, "B02_Stone", 3, Look::Stone, false},
-        {3, "B03_Crate", 2, Look::Crate, false},
-        {4, "B04_Glass", 0, Look::Glass, false},
-        {5, "B05_DeadZone", 2, Look::DeadZone, false},
-        {6, "B06_Target", 3, Look::Target, false},
-        {7, "B07_Ice", 2, Look::Ice, false},
-        {8, "B08_Rod", 0, Look::Rod, false},
-        {9, "B09_LightWood", 2, Look::LightWood, false},
-        {10, "B10_Bricks", 2, Look::Bricks, false},
-        {11, "B11_LooseWood", 2, Look::LooseWood, true},
-        {12, "B12_LooseStone", 2, Look::LooseStone, true},
+        {BlockIndex::Unit, "B00_WoodUnit", 1, Look::Wood},
+        {1, "B01_Wood", 4, Look::Wood},
+        {2, "B02_Stone", 3, Look::Stone},
+        {3, "B03_Crate", 2, Look::Crate},
+        {BlockIndex::Glass, "B04_Glass", 0, Look::Glass},
+        {5, "B05_DeadZone", 2, Look::DeadZone},
+        {BlockIndex::Target, "B06_Target", 3, Look::Target},
+        {7, "B07_Ice", 2, Look::Ice},
+        {8, "B08_Rod", 0, Look::Rod},
+        {9, "B09_LightWood", 2, Look::LightWood},
+        {10, "B10_Bricks", 2, Look::Bricks},
+        {BlockIndex::LooseWood, "B11_LooseWood", 2, Look::LooseWood},
+        {BlockIndex::LooseStone, "B12_LooseStone", 2, Look::LooseStone},
     };
     return catalogue;
 }

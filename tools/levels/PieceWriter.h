@@ -32,7 +32,6 @@ struct BlockSpec {
     const char* name;  // template file name under Prefabs/Level/Blocks/
     int height;        // native height (GameData.BlockHeight)
     Look look;
-    bool kinematicBody;  // a kinematic rigid body on the root (indices 0, 11, 12)
 };
 
 // GameData.Blocks in index order.

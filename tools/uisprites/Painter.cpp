@@ -32,6 +32,16 @@ Painter::Painter(int width, int height) : m_image(width, height) {
     m_image.Fill(Color::Clear());
 }
 
+void Painter::Place(const engine::Image& picture, glm::ivec2 at) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const glm::ivec2 p = at + glm::ivec2(x, y);
+            if (p.x < 0 || p.y < 0 || p.x >= width() || p.y >= height()) continue;
+            m_image.SetPixel(p.x, p.y, Over(m_image.GetPixel(p.x, p.y), picture.GetPixel(x, y), 1));
+        }
+    }
+}
+
 void Painter::Fill(const Shape& shape, const Paint& paint, float softness, float opacity) {
     const float soft = std::max(softness, 1e-3f);
     for (int y = 0; y < height(); ++y) {

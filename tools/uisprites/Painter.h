@@ -26,6 +26,9 @@ public:
     // edge; more: a soft shadow or glow). `opacity` scales the coverage.
     void Fill(const Shape& shape, const Paint& paint, float softness = 1, float opacity = 1);
     void Fill(const Shape& shape, const Color& color, float softness = 1, float opacity = 1);
+    // Composites a whole picture over this one, its bottom-left corner at `at`; what falls outside
+    // is left out.
+    void Place(const engine::Image& picture, glm::ivec2 at);
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }

@@ -12,8 +12,12 @@ namespace peckish::Assets::Config {
 
 class LevelIndexData : public ConfigDataBase {
 public:
-    std::uint32_t ID = 0;    // level number (key)
-    std::uint32_t Type = 0;  // 1: built from a level description record, 2: from a whole-level template
+    // Values of Type.
+    static constexpr std::uint32_t RecordLevel = 1;    // built from a level description record
+    static constexpr std::uint32_t TemplateLevel = 2;  // built from a whole-level template
+
+    std::uint32_t ID = 0;             // level number (key)
+    std::uint32_t Type = 0;           // RecordLevel or TemplateLevel; any other builds nothing
     std::optional<std::string> Path;  // resource name of that record or template
     std::uint32_t Gold = 0;           // coins paid by the level's treasure chest
 
