@@ -46,7 +46,8 @@ void CheckEvents(Script& script, const std::string& text) {
         lastLine = e.line;
         if (!std::isfinite(e.input.position.x) || !std::isfinite(e.input.position.y)) std::abort();
         using Type = engine::InputEvent::Type;
-        if (e.kind == ScriptEvent::Kind::Input && (e.input.type == Type::KeyDown || e.input.type == Type::KeyUp) &&
+        if (e.kind == ScriptEvent::Kind::Input &&
+            (e.input.type == Type::KeyDown || e.input.type == Type::KeyUp) &&
             (e.input.key == engine::KeyCode::None || e.input.key >= engine::KeyCode::Count))
             std::abort();
         if (e.kind == ScriptEvent::Kind::Time) {
@@ -56,11 +57,12 @@ void CheckEvents(Script& script, const std::string& text) {
             }
         }
         if (e.kind == ScriptEvent::Kind::Screen &&
-            (e.width < 1 || e.height < 1 || e.width > 16384 || e.height > 16384 || !(e.dpi > 0) || !std::isfinite(e.dpi)))
+            (e.width < 1 || e.height < 1 || e.width > 16384 || e.height > 16384 || !(e.dpi > 0) ||
+             !std::isfinite(e.dpi)))
             std::abort();
     }
-    const auto& prefs = script.settings().prefs.value;
-    if (prefs && !nlohmann::json::parse(*prefs, nullptr, false).is_object()) std::abort();
+    const peckish::app::ScriptSetting* prefs = script.Setting("prefs");
+    if (prefs && !nlohmann::json::parse(prefs->value, nullptr, false).is_object()) std::abort();
     // Asked frame by frame, over the frames the events name (and one frame past each).
     size_t seen = 0;
     int64_t previous = 0;

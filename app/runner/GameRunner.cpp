@@ -76,10 +76,32 @@ void TraceInput(const engine::InputEvent& e) {
     engine::Trace::Write("input", fields);
 }
 
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
 // The largest --prefs file read: a store is some kilobytes.
 constexpr size_t kMaxPrefsBytes = 16 * 1024 * 1024;
 
 }  // namespace
+
+// The window and the clocks of a window run, kept between its frames.
+struct GameRunner::WindowRun {
+    using Clock = std::chrono::steady_clock;
+    engine::Window window;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    double delta = 1.0 / 60.0;  // the next frame's length: the last frame's, measured
+
+    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+    // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
+    void MeasureFrame() {
+        const Clock::time_point now = Clock::now();
+        delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameTime);
+        last = now;
+    }
+};
 
 GameRunner::GameRunner(Options options) : m_options(std::move(options)) {}
 
@@ -88,84 +110,108 @@ GameRunner::~GameRunner() {
 }
 
 bool GameRunner::Setup(std::string* error) {
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
+    // Up to the store, each phase only reads and checks (the record file aside), so that a bad flag
+    // or file leaves the saved data as it was.
+    if (!FindContent(error) || !ReadScript(error) || !ChooseStartTime(error) || !ReadPrefsFile(error) ||
+        !ChooseDevice(error) || !CreateRecord(error) || !OpenStore(error))
         return false;
-    };
-    // Content.
-    std::filesystem::path content = m_options.content.empty() ? DefaultContentRoot() : m_options.content;
+    if (m_recorder) m_recorder->Settings(m_options);
+    if (!OpenTrace(error)) return false;
+    StartClocks();
+    StartServices();
+    return LoadScene(error);
+}
+
+bool GameRunner::FindContent(std::string* error) {
+    const std::filesystem::path content =
+        m_options.content.empty() ? DefaultContentRoot() : m_options.content;
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec))
-        return fail("content root not found: " + content.string() + " (give the folder with --content DIR)");
+        return Fail(error,
+                    "content root not found: " + content.string() + " (give the folder with --content DIR)");
     engine::Resources::SetRoot(content);
+    return true;
+}
 
-    // Script and trace before anything runs, so a bad flag changes nothing.
-    if (!m_options.script.empty()) {
-        std::string scriptError;
-        m_script = Script::Load(m_options.script, &scriptError);
-        if (!m_script) return fail(scriptError);
-        if (!ApplyScriptSettings(&scriptError)) return fail(scriptError);
-        if (m_script->hasClockOrScreen() && !m_options.headless)
-            return fail(m_options.script + ": time and screen lines apply to headless runs (--replay)");
-        // A replay runs as long as its record (or stops earlier with --frames).
-        if (!m_options.replay.empty() &&
-            (!m_options.Given("frames") || m_options.frames > m_script->lastFrame()))
-            m_options.frames = m_script->lastFrame();
-    }
-    int64_t start = 0;
-    int offset = 0;
+bool GameRunner::ReadScript(std::string* error) {
+    if (m_options.script.empty()) return true;
+    m_script = Script::Load(m_options.script, error);
+    if (!m_script || !m_script->ApplySettings(m_options, error)) return false;
+    if (m_script->hasClockOrScreen() && !m_options.headless)
+        return Fail(error, m_options.script + ": time and screen lines apply to headless runs (--replay)");
+    // A replay runs as long as its record (or stops earlier with --frames).
+    if (!m_options.replay.empty() && (!m_options.Given("frames") || m_options.frames > m_script->lastFrame()))
+        m_options.frames = m_script->lastFrame();
+    return true;
+}
+
+bool GameRunner::ChooseStartTime(std::string* error) {
     if (m_options.headless) {
+        const std::string text = m_options.startTime.empty() ? kDefaultStartTime : m_options.startTime;
         std::string clockError;
-        const std::string& text =
-            m_options.startTime.empty() ? std::string(kDefaultStartTime) : m_options.startTime;
-        if (!engine::WallClock::ParseIso8601(text, &start, &offset, &clockError))
-            return fail(SettingSource("start-time") + clockError);
+        if (!engine::WallClock::ParseIso8601(text, &m_startUnixSeconds, &m_utcOffsetMinutes, &clockError))
+            return Fail(error, m_options.Source("start-time") + clockError);
     } else if (!m_options.record.empty()) {
         // A recorded window run keeps the wall clock it started with running on the real-time clock,
         // so that its replay reads the same dates and times.
         engine::WallClock::UseSystem();
         const engine::LocalDateTime now = engine::WallClock::Now();
-        start = now.unixSeconds;
-        offset = now.utcOffsetMinutes;
+        m_startUnixSeconds = now.unixSeconds;
+        m_utcOffsetMinutes = now.utcOffsetMinutes;
+    } else {
+        return true;
     }
-    std::string readError;
-    if (!m_options.prefs.empty() &&
-        !engine::ReadFileBounded(m_options.prefs, kMaxPrefsBytes, &m_prefsText, &readError))
-        return fail("--prefs: " + readError);
-    if (!m_options.record.empty()) {
-        std::string recordError;
-        m_recorder = RunRecorder::Create(m_options.record, &recordError);
-        if (!m_recorder) return fail(recordError);
-    }
+    m_options.startTime = engine::WallClock::FormatIso8601(m_startUnixSeconds, m_utcOffsetMinutes);
+    return true;
+}
 
-    // Device profile and the phone-side services.
-    const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();
+bool GameRunner::ReadPrefsFile(std::string* error) {
+    if (m_options.prefs.empty()) return true;
+    std::string readError;
+    if (!engine::ReadFileBounded(m_options.prefs, kMaxPrefsBytes, &m_options.prefsJson, &readError))
+        return Fail(error, "--prefs: " + readError);
+    return true;
+}
+
+bool GameRunner::ChooseDevice(std::string* error) {
+    m_device = &engine::platform::DeviceProfile::Default();
     if (!m_options.device.empty()) {
         std::string deviceError;
-        device = engine::platform::DeviceProfile::Find(m_options.device, &deviceError);
-        if (!device) return fail(SettingSource("device") + deviceError);
+        m_device = engine::platform::DeviceProfile::Find(m_options.device, &deviceError);
+        if (!m_device) return Fail(error, m_options.Source("device") + deviceError);
     }
-    engine::platform::AdSimulatorSettings adSettings;
+    m_options.device = m_device->name;
     std::string adError;
-    if (!adSettings.LoadResource(engine::platform::AdSimulatorSettings::kResourcePath, &adError))
-        return fail("ad simulator settings: " + adError);
-    adSettings.headless = m_options.adsHeadless.value_or(m_options.headless);
-    adSettings.manualClose = m_options.adsManual;
-    adSettings.watchEveryVideo = m_options.adsWatchAll;
+    if (!m_adSettings.LoadResource(engine::platform::AdSimulatorSettings::kResourcePath, &adError))
+        return Fail(error, "ad simulator settings: " + adError);
+    m_options.adsHeadless = m_options.adsHeadless.value_or(m_options.headless);
+    m_adSettings.headless = *m_options.adsHeadless;
+    m_adSettings.manualClose = m_options.adsManual;
+    m_adSettings.watchEveryVideo = m_options.adsWatchAll;
+    return true;
+}
 
-    // Data folder and the preference store.
+bool GameRunner::CreateRecord(std::string* error) {
+    if (m_options.record.empty()) return true;
+    m_recorder = RunRecorder::Create(m_options.record, error);
+    return m_recorder != nullptr;
+}
+
+bool GameRunner::OpenStore(std::string* error) {
     if (!m_options.data.empty()) {
         m_dataFolder = m_options.data;
     } else if (m_options.headless) {
         std::string pattern = (std::filesystem::temp_directory_path() / "peckish-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return fail("cannot make a temporary data folder");
+        if (!mkdtemp(pattern.data())) return Fail(error, "cannot make a temporary data folder");
         m_dataFolder = pattern;
         m_ownsDataFolder = true;
     } else {
         m_dataFolder = DefaultDataFolder();
     }
+    std::error_code ec;
     std::filesystem::create_directories(m_dataFolder, ec);
-    if (ec) return fail("cannot create the data folder " + m_dataFolder.string() + ": " + ec.message());
+    if (ec)
+        return Fail(error, "cannot create the data folder " + m_dataFolder.string() + ": " + ec.message());
     // One game a data folder: two would each keep their own values and overwrite the other's.
     std::string lockError;
     switch (m_folderLock.Acquire(m_dataFolder.string(), &lockError)) {
@@ -173,8 +219,8 @@ bool GameRunner::Setup(std::string* error) {
             break;
         case engine::FolderLock::Result::InUse:
             m_setupFailure = 1;
-            return fail("the data folder " + m_dataFolder.string() +
-                        " is in use by another copy of the game");
+            return Fail(
+                error, "the data folder " + m_dataFolder.string() + " is in use by another copy of the game");
         case engine::FolderLock::Result::Unguarded:
             engine::Log::Warning("data folder: " + lockError +
                                  "; nothing stops a second copy of the game from using it too");
@@ -184,48 +230,46 @@ bool GameRunner::Setup(std::string* error) {
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.Open(m_dataFolder.string());
     if (!m_options.replay.empty() && store.size() > 0)
-        return fail("--replay starts from the store it recorded, and the data folder " +
-                    m_dataFolder.string() +
-                    " holds saved data; give a new or empty --data folder (nothing was changed)");
-    if (!m_prefsText.empty()) {
-        std::string seedError;
-        // The game's own keys must hold the kind the game reads them as, or the game would quietly
-        // take a string of coins for none. A record holds the store as it was and is taken as it is.
-        engine::PreferenceStore::SeedCheck gameKeys;
-        if (m_options.replay.empty()) gameKeys = PlayerData::KindNeeded;
-        if (!store.SeedFromJson(m_prefsText, &seedError, gameKeys)) {
-            const ScriptSettings::Setting<std::string>* fromScript =
-                m_script ? &m_script->settings().prefs : nullptr;
-            if (fromScript && fromScript->value)
-                return fail(m_options.script + ":" + std::to_string(fromScript->line) +
-                            ": prefs: " + seedError);
-            return fail("--prefs " + m_options.prefs + ": " + seedError);
-        }
+        return Fail(error, "--replay starts from the store it recorded, and the data folder " +
+                               m_dataFolder.string() +
+                               " holds saved data; give a new or empty --data folder (nothing was changed)");
+    // The game's own keys must hold the kind the game reads them as, or the game would quietly take a
+    // string of coins for none. A record holds the store as it was and is taken as it is.
+    engine::PreferenceStore::SeedCheck gameKeys;
+    if (m_options.replay.empty()) gameKeys = PlayerData::KindNeeded;
+    std::string seedError;
+    if (!m_options.prefsJson.empty() && !store.SeedFromJson(m_options.prefsJson, &seedError, gameKeys)) {
+        if (m_options.scriptLines.count("prefs"))
+            return Fail(error, m_options.Source("prefs") + "prefs: " + seedError);
+        return Fail(error, "--prefs " + m_options.prefs + ": " + seedError);
     }
-    if (m_recorder) RecordSettings(start, offset);
+    return true;
+}
 
-    if (!m_options.trace.empty()) {
-        std::string traceError;
-        if (!engine::Trace::Open(m_options.trace, &traceError)) return fail(traceError);
-    }
+bool GameRunner::OpenTrace(std::string* error) {
+    return m_options.trace.empty() || engine::Trace::Open(m_options.trace, error);
+}
 
-    // Clocks, seed and input.
+void GameRunner::StartClocks() {
     engine::Application::SetExitCode(0);
     engine::Time::Reset();
     engine::Input::Reset();
     engine::Random::Seed(m_options.seed);
     if (m_options.headless) {
-        engine::WallClock::Simulate(start, offset);
+        engine::WallClock::Simulate(m_startUnixSeconds, m_utcOffsetMinutes);
         engine::AudioDevice::Get().RunSilent();  // sounds keep time on the simulated clock
     } else if (m_recorder) {
-        engine::WallClock::Simulate(start, offset);
+        engine::WallClock::Simulate(m_startUnixSeconds, m_utcOffsetMinutes);
     } else {
         engine::WallClock::UseSystem();
     }
     // Headless runs take the device's screen; the window reports its own drawable size.
-    engine::Screen::SetSize(device->screenWidth, device->screenHeight);
-    engine::Screen::SetDpi(device->screenDpi);
-    m_platform = std::make_unique<engine::platform::PlatformServices>(*device, adSettings);
+    engine::Screen::SetSize(m_device->screenWidth, m_device->screenHeight);
+    engine::Screen::SetDpi(m_device->screenDpi);
+}
+
+void GameRunner::StartServices() {
+    m_platform = std::make_unique<engine::platform::PlatformServices>(*m_device, m_adSettings);
     m_platform->OpenDataFolder(m_dataFolder.string());
     m_platform->ads().events().SetObserver(
         [](const engine::platform::AdEvent& e) { engine::Trace::Write("ad", e.ToJson()); });
@@ -236,7 +280,9 @@ bool GameRunner::Setup(std::string* error) {
     if (m_recorder)
         engine::Input::SetQueueObserver(
             [this](const engine::InputEvent& e) { m_recorder->Input(m_frame, e); });
+}
 
+bool GameRunner::LoadScene(std::string* error) {
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
     // The app is paused while it is in the background or a full-screen ad covers it.
@@ -251,119 +297,19 @@ bool GameRunner::Setup(std::string* error) {
     });
     // --language reaches the screen demo only; the game's own language is the player data store's.
     ScreenDemo::SetLanguage(m_options.language.value_or(EAppLanguage::English));
-    std::string sceneError;
-    if (!m_world->LoadScene(m_options.scene, &sceneError)) return fail(sceneError);
+    if (!m_world->LoadScene(m_options.scene, error)) return false;
     if (m_options.bot) {
         m_bot = std::make_unique<bot::Bot>(m_options.seed);
         m_bot->overlay = [this] { return m_platform->ads().overlay(); };
         m_bot->buySkins = m_options.botBuysSkins;
     }
-    if (m_options.level > 0) {
-        std::string levelError;
-        if (m_world->FindObjectOfType<MyGameManager>()) {
-            // A scene that runs the game starts it on level N, as it would start on a saved level.
-            PlayerData::StoreStartLevel(m_options.level);
-        } else if (!LevelPreview::Build(*m_world, m_options.level, &levelError)) {
-            return fail(levelError);
-        }
-    }
-    return true;
-}
-
-std::string GameRunner::SettingSource(const std::string& flag) const {
-    if (m_script) {
-        const ScriptSettings& s = m_script->settings();
-        const int line = flag == "device" ? s.device.line : flag == "start-time" ? s.startTime.line : 0;
-        if (line > 0) return m_options.script + ":" + std::to_string(line) + ": ";
-    }
-    return "--" + flag + ": ";
-}
-
-bool GameRunner::ApplyScriptSettings(std::string* error) {
-    const ScriptSettings& s = m_script->settings();
-    auto clash = [&](const char* flag, int line) {
-        *error = m_options.script + ":" + std::to_string(line) + ": the script sets what --" + flag +
-                 " sets; give one or the other";
-        return false;
-    };
-    auto bad = [&](int line, const std::string& what) {
-        *error = m_options.script + ":" + std::to_string(line) + ": " + what;
-        return false;
-    };
-    auto text = [&](const ScriptSettings::Setting<std::string>& setting, const char* flag, std::string* out) {
-        if (!setting.value) return true;
-        if (m_options.Given(flag)) return clash(flag, setting.line);
-        *out = *setting.value;
+    if (m_options.level == 0) return true;
+    // A scene that runs the game starts it on level N, as it would start on a saved level.
+    if (m_world->FindObjectOfType<MyGameManager>()) {
+        PlayerData::StoreStartLevel(m_options.level);
         return true;
-    };
-    if (s.seed.value) {
-        if (m_options.Given("seed")) return clash("seed", s.seed.line);
-        m_options.seed = *s.seed.value;
     }
-    if (!text(s.device, "device", &m_options.device) ||
-        !text(s.startTime, "start-time", &m_options.startTime) || !text(s.scene, "scene", &m_options.scene) ||
-        !text(s.screen, "screen", &m_options.screen))
-        return false;
-    if (s.screen.value && !ScreenOpener::IsKnown(m_options.screen))
-        return bad(s.screen.line, "no screen is called \"" + m_options.screen + "\"");
-    if (s.level.value) {
-        if (m_options.Given("level")) return clash("level", s.level.line);
-        m_options.level = *s.level.value;
-        if (!s.scene.value && !m_options.Given("scene")) m_options.scene = "Scenes/LevelTest";
-    }
-    if (s.language.value) {
-        if (m_options.Given("language")) return clash("language", s.language.line);
-        EAppLanguage language = EAppLanguage::English;
-        if (!ParseLanguage(*s.language.value, &language))
-            return bad(s.language.line, "expected English, Chinese, DE or Default");
-        m_options.language = language;
-    }
-    if (s.probe.value) {
-        if (m_options.Given("probe")) return clash("probe", s.probe.line);
-        if (!ParseProbe(*s.probe.value, &m_options.probeAll, &m_options.probeFrames))
-            return bad(s.probe.line, "probe needs all or a comma list of frame numbers such as 30,60");
-    }
-    if (s.prefs.value) {
-        if (m_options.Given("prefs")) return clash("prefs", s.prefs.line);
-        m_prefsText = *s.prefs.value;
-    }
-    if (s.adsHeadless.value) m_options.adsHeadless = *s.adsHeadless.value;
-    if (s.adsManual.value) {
-        if (m_options.Given("ads-manual")) return clash("ads-manual", s.adsManual.line);
-        m_options.adsManual = *s.adsManual.value;
-    }
-    if (s.adsWatchAll.value) {
-        if (m_options.Given("ads-watch-all")) return clash("ads-watch-all", s.adsWatchAll.line);
-        m_options.adsWatchAll = *s.adsWatchAll.value;
-    }
-    return true;
-}
-
-void GameRunner::RecordSettings(int64_t startUnixSeconds, int utcOffsetMinutes) {
-    RunRecorder& r = *m_recorder;
-    r.Setting("seed " + std::to_string(m_options.seed));
-    const engine::platform::DeviceProfile* device = &engine::platform::DeviceProfile::Default();
-    if (!m_options.device.empty()) device = engine::platform::DeviceProfile::Find(m_options.device, nullptr);
-    if (device) r.Setting("device " + RunRecorder::Token(device->name));
-    r.Setting("start-time " + engine::WallClock::FormatIso8601(startUnixSeconds, utcOffsetMinutes));
-    r.Setting("scene " + RunRecorder::Token(m_options.scene));
-    if (m_options.level > 0) r.Setting("level " + std::to_string(m_options.level));
-    if (!m_options.screen.empty()) r.Setting("screen " + m_options.screen);
-    if (m_options.language) r.Setting("language " + std::string(LanguageName(*m_options.language)));
-    if (m_options.probeAll) {
-        r.Setting("probe all");
-    } else if (!m_options.probeFrames.empty()) {
-        std::string list;
-        for (int64_t f : m_options.probeFrames)
-            list += (list.empty() ? "" : ",") + std::to_string(f);
-        r.Setting("probe " + list);
-    }
-    auto flag = [](bool v) { return v ? "true" : "false"; };
-    r.Setting(std::string("ads headless ") + flag(m_options.adsHeadless.value_or(m_options.headless)));
-    r.Setting(std::string("ads manual ") + flag(m_options.adsManual));
-    r.Setting(std::string("ads watch-all ") + flag(m_options.adsWatchAll));
-    r.Prefs(engine::PreferenceStore::Default().ToJson());
-    r.EndFrame();
+    return LevelPreview::Build(*m_world, m_options.level, error);
 }
 
 void GameRunner::RecordFrameStart(double delta, double realtime) {
@@ -436,21 +382,24 @@ void GameRunner::OpenScreenAfterStartUp() {
     if (!ScreenOpener::Open(*m_world, m_options.screen, &error)) engine::Log::Error("--screen: " + error);
 }
 
-bool GameRunner::HeadlessFrame() {
-    ++m_frame;
+int64_t GameRunner::BeginFrame() {
+    return ++m_frame;
+}
+
+bool GameRunner::RunFrame(FrameClock clock) {
     if (m_bot) m_bot->BeforeFrame();
     if (!ApplyScriptEvents(m_frame)) return false;
-    double delta = m_options.frameTime;
-    double realtime = static_cast<double>(m_frame) * m_options.frameTime;
-    if (m_scriptClock) {
-        delta = m_scriptDelta;
-        realtime = m_scriptRealtime;
-    }
-    RecordFrameStart(delta, realtime);
-    m_world->Tick(delta, realtime);
+    if (m_scriptClock) clock = {m_scriptDelta, m_scriptRealtime};
+    RecordFrameStart(clock.delta, clock.realtime);
+    m_world->Tick(clock.delta, clock.realtime);
     if (m_options.Probes(m_frame)) PlayerProbe::Write();
     if (m_recorder) m_recorder->EndFrame();
     return true;
+}
+
+bool GameRunner::HeadlessFrame() {
+    const int64_t frame = BeginFrame();
+    return RunFrame({m_options.frameTime, static_cast<double>(frame) * m_options.frameTime});
 }
 
 int GameRunner::RunHeadless() {
@@ -468,6 +417,15 @@ void GameRunner::UseWindowDpi(int windowWidth) {
     // The window shows the phone's screen at its own size: points keep their size on the glass.
     const engine::platform::DeviceProfile& device = m_platform->device();
     if (device.screenWidth > 0) engine::Screen::SetDpi(device.screenDpi * windowWidth / device.screenWidth);
+}
+
+bool GameRunner::ScreenshotFrame() {
+    if (!m_shot->Running()) return false;
+    BeginFrame();
+    m_shot->BeginFrame();
+    if (!RunFrame({m_shot->frameTime(), m_shot->clock()})) return false;
+    m_shot->EndFrame();
+    return true;
 }
 
 int GameRunner::RunScreenshot() {
@@ -489,16 +447,20 @@ int GameRunner::RunScreenshot() {
         file.replace_filename(last.stem().string() + "-" + std::to_string(frame) + last.extension().string());
         shot.shots.emplace_back(static_cast<int>(frame), file.string());
     }
-    shot.beforeFrame = [this](int frame) {
-        // Before frame N + 1 the world stands as frame N left it.
-        if (frame > 0 && m_options.Probes(frame)) PlayerProbe::Write();
-        if (m_bot) m_bot->BeforeFrame();
-        if (!ApplyScriptEvents(frame + 1))
-            engine::Log::Warning("--screenshot: a quit line ends nothing here");
-    };
+    // A script's quit line closes the window before its frame: the frame before is the last, and
+    // the one written.
+    if (const std::optional<int64_t> quit = m_script ? m_script->quitFrame() : std::nullopt;
+        quit && *quit > 1)
+        shot.drawnToo.push_back(static_cast<int>(*quit - 1));
+    m_shot = std::make_unique<engine::ScreenshotRun>();
     std::string error;
-    bool ok = engine::RenderScreenshot(*m_world, static_cast<int>(m_options.frames), m_options.screenshot,
-                                       &error, shot);
+    bool ok = m_shot->Open(*m_world, static_cast<int>(m_options.frames), m_options.screenshot, shot, &error);
+    if (ok) {
+        while (ScreenshotFrame()) {
+        }
+        ok = m_shot->Finish(&error);
+    }
+    m_shot.reset();
     Shutdown();
     if (!ok) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
@@ -507,57 +469,63 @@ int GameRunner::RunScreenshot() {
     return engine::Application::exitCode();
 }
 
-int GameRunner::RunWindow() {
-    engine::Window window;
+bool GameRunner::OpenWindow(std::string* error) {
+    auto run = std::make_unique<WindowRun>();
     engine::WindowOptions wo;
     wo.offscreenFallback = false;  // a window nobody can see is no way to play
+    if (!run->window.Open(wo, error)) return false;
+    run->window.Attach(*m_world);
+    UseWindowDpi(run->window.drawableSize().x);
+    engine::Application::SetPlaying(true);
+    run->start = run->last = WindowRun::Clock::now();
+    m_windowRun = std::move(run);
+    return true;
+}
+
+void GameRunner::TakeWindowEvents(const engine::WindowEvents& events) {
+    auto focus = [&](ScriptEvent::Kind kind) {
+        ScriptEvent e;
+        e.frame = m_frame;
+        e.kind = kind;
+        m_pending.push_back(e);
+    };
+    if (events.focusLost || events.minimized) focus(ScriptEvent::Kind::Pause);
+    if (events.focusGained || events.restored) focus(ScriptEvent::Kind::Resume);
+    if (events.quit) {
+        if (m_recorder) m_recorder->Event(m_frame, "quit");
+        m_world->Quit();
+    }
+}
+
+bool GameRunner::WindowFrame() {
+    WindowRun& run = *m_windowRun;
+    if (m_options.frames >= 0 && m_frame >= m_options.frames) return false;
+    BeginFrame();
+    TakeWindowEvents(run.window.Poll());
+    if (m_world->quitRequested()) return false;
+    if (!RunFrame({run.delta, run.Elapsed()})) return false;
+    run.window.Present();
+    if (m_world->quitRequested()) return false;
+    run.MeasureFrame();
+    return true;
+}
+
+int GameRunner::EndWindow() {
+    Shutdown();
+    if (m_windowRun) m_windowRun->window.Close();
+    return engine::Application::exitCode();
+}
+
+int GameRunner::RunWindow() {
     std::string error;
-    if (!window.Open(wo, &error)) {
+    if (!OpenWindow(&error)) {
         std::fprintf(stderr, "peckish: cannot open the window (%s); %s\n", error.c_str(), kNoWindowAdvice);
         Shutdown();
         return 1;
     }
-    window.Attach(*m_world);
-    UseWindowDpi(window.drawableSize().x);
-    engine::Application::SetPlaying(true);
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    double delta = 1.0 / 60.0;
-    for (int64_t frame = 0; m_options.frames < 0 || frame < m_options.frames; ++frame) {
-        m_frame = frame + 1;
-        engine::WindowEvents events = window.Poll();
-        // Focus changes reach the game as the frame starts, the same way a script's do.
-        auto focus = [&](ScriptEvent::Kind kind) {
-            ScriptEvent e;
-            e.frame = m_frame;
-            e.kind = kind;
-            m_pending.push_back(e);
-        };
-        if (events.focusLost || events.minimized) focus(ScriptEvent::Kind::Pause);
-        if (events.focusGained || events.restored) focus(ScriptEvent::Kind::Resume);
-        if (events.quit) {
-            if (m_recorder) m_recorder->Event(m_frame, "quit");
-            m_world->Quit();
-        }
-        if (m_world->quitRequested()) break;
-        double realtime = std::chrono::duration<double>(Clock::now() - start).count();
-        if (m_bot) m_bot->BeforeFrame();
-        if (!ApplyScriptEvents(m_frame)) break;
-        RecordFrameStart(delta, realtime);
-        m_world->Tick(delta, realtime);
-        if (m_options.Probes(m_frame)) PlayerProbe::Write();
-        if (m_recorder) m_recorder->EndFrame();
-        window.Present();
-        if (m_world->quitRequested()) break;
-        // The next frame's time is this frame's measured length, capped so a stall is not one giant step.
-        Clock::time_point now = Clock::now();
-        delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameTime);
-        last = now;
+    while (WindowFrame()) {
     }
-    Shutdown();
-    window.Close();
-    return engine::Application::exitCode();
+    return EndWindow();
 }
 
 void GameRunner::Shutdown() {
@@ -567,6 +535,7 @@ void GameRunner::Shutdown() {
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
     if (m_platform) m_platform->SetPauseHandler(nullptr);
+    m_shot.reset();
     m_world.reset();
     // A trace or record cut short (a full disk) fails the run: it was logged as it happened.
     bool written = !m_recorder || m_recorder->Close();

@@ -1,7 +1,8 @@
 #pragma once
-// The program's command-line flags.
+// The run's settings, as its flags and its script give them (RunSettings.h lists them).
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,18 +20,20 @@ struct Options {
     double frameTime = 1.0 / 60.0;  // headless fixed frame time
     std::string script;
     std::string trace;
-    std::string prefs;       // JSON object seeding the preference store
-    std::string device;      // device profile name
+    std::string prefs;       // --prefs FILE: a JSON object seeding the preference store
+    std::string prefsJson;   // the store's seed: a script's prefs line, or the --prefs file read
+    std::string device;      // device profile name (set up: the profile's own name)
     std::string data;        // data folder
-    std::string startTime;   // simulated wall clock start (ISO 8601 with offset)
+    std::string startTime;   // simulated wall clock start, ISO 8601 with offset (set up: as the clock has it)
     std::string content;     // content root
     std::string screenshot;  // PNG of the last frame
     // --screenshot-frames: frames (counted from 1, ascending) written as well, as FILE-<frame>.png.
     std::vector<int64_t> screenshotFrames;
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
-    // Whether overlays close by themselves when their countdown ends (default: in headless runs);
-    // a replayed window run keeps the window's overlays, which wait for their close button.
+    // Whether overlays close by themselves when their countdown ends (default, and once set up: in
+    // headless runs); a replayed window run keeps the window's overlays, which wait for their close
+    // button.
     std::optional<bool> adsHeadless;
     int level = 0;              // build this level into the level scene (0: none)
     bool bot = false;           // the bot plays, from the saved level onward
@@ -52,6 +55,12 @@ struct Options {
     // The flags given on the command line, by long name without dashes ("seed").
     std::set<std::string> given;
     bool Given(const std::string& flag) const { return given.count(flag) > 0; }
+    // The settings the script gave, by name ("seed", "ads headless"), with the line of each.
+    std::map<std::string, int> scriptLines;
+    // Whether the flag or the script gave the setting.
+    bool Chosen(const std::string& name) const { return Given(name) || scriptLines.count(name) > 0; }
+    // Where the setting's value came from, before what is wrong with it: "FILE:LINE: " or "--flag: ".
+    std::string Source(const std::string& name) const;
 };
 
 struct ParseResult {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/runner/RunSettings.h"
 #include "app/runner/Script.h"
 #include "engine/io/Log.h"
 #include "engine/io/Screen.h"
@@ -62,12 +63,11 @@ void RunRecorder::Line(const std::string& text) {
     }
 }
 
-void RunRecorder::Setting(const std::string& line) {
-    Line(line);
-}
-
-void RunRecorder::Prefs(const std::string& json) {
-    Line("prefs " + json);
+void RunRecorder::Settings(const Options& options) {
+    for (const RunSetting* s : LineSettings()) {
+        if (std::optional<std::string> value = s->onLine().write(options)) Line(s->line + " " + *value);
+    }
+    EndFrame();
 }
 
 void RunRecorder::Event(int64_t frame, const char* what) {
@@ -82,7 +82,7 @@ void RunRecorder::Input(int64_t frame, const engine::InputEvent& e) {
             Line(line + engine::KeyName(e.key));
             return;
         case engine::InputEvent::Type::Text:
-            Line(line + Quote(e.text));
+            Line(line + QuoteToken(e.text));
             return;
         default:
             Line(line + Exact(e.position.x) + " " + Exact(e.position.y));
@@ -109,26 +109,6 @@ void RunRecorder::EndFrame() {
         m_failed = true;
         engine::Log::Error("--record: cannot write " + m_path + " any more: " + std::strerror(errno));
     }
-}
-
-std::string RunRecorder::Token(const std::string& text) {
-    if (text.empty() || text.find_first_of(" \t\r\n\"#\\") != std::string::npos) return Quote(text);
-    return text;
-}
-
-std::string RunRecorder::Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace peckish::app

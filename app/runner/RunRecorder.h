@@ -14,6 +14,8 @@
 
 namespace peckish::app {
 
+struct Options;
+
 class RunRecorder {
 public:
     // Creates (or truncates) the file; null with `error` set when it cannot be written.
@@ -22,10 +24,9 @@ public:
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    // A settings line ("seed 7"), written as it stands.
-    void Setting(const std::string& line);
-    // "prefs {...}": the store the run starts from.
-    void Prefs(const std::string& json);
+    // The run's settings, one a line ("seed 7"), as the settings table writes them from the options
+    // the run was set up with; the last is the store the run starts from ("prefs {...}").
+    void Settings(const Options& options);
     // "FRAME what", for the events that carry nothing more ("pause", "ad close", "quit").
     void Event(int64_t frame, const char* what);
     void Input(int64_t frame, const engine::InputEvent& event);
@@ -36,11 +37,6 @@ public:
     void EndFrame();
     // Closes the file; false when the record could not be written in full (logged when it happened).
     bool Close();
-
-    // A quoted script token: backslashes, quotes and line breaks escaped.
-    static std::string Quote(const std::string& text);
-    // The text as one script token: bare when it can stand so, else quoted.
-    static std::string Token(const std::string& text);
 
 private:
     explicit RunRecorder(std::FILE* file, std::string path);

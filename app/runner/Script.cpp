@@ -1,5 +1,6 @@
 #include "app/runner/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/runner/Options.h"
+#include "app/runner/RunSettings.h"
 #include "engine/io/BoundedRead.h"
 
 namespace peckish::app {
@@ -62,9 +65,66 @@ bool Tokenize(const std::string& line, std::vector<std::string>* out, std::strin
     return true;
 }
 
+bool ParseFloat(const std::string& s, float* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(s.c_str(), &end);
+    if (errno || *end || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+// A name token, quoted or not.
+std::string Word(const std::string& token) {
+    return !token.empty() && token[0] == '"' ? token.substr(1) : token;
+}
+
 bool StartsWithDigit(const std::string& s) {
     return !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
+
+// A setting line's name, word by word ("ads manual": "ads", "manual").
+std::vector<std::string> Words(const std::string& name) {
+    std::vector<std::string> words;
+    std::istringstream in(name);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// "\"a\", \"b\" or \"c\"" of the names given.
+std::string OneOf(const std::vector<std::string>& names, bool quoted) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+        out += quoted ? "\"" + names[i] + "\"" : names[i];
+    }
+    return out;
+}
+
+// What a line that starts with no setting's name is told: the settings of its first word (the ads
+// settings for "ads loud"), or every setting.
+std::string UnknownSetting(const std::string& name) {
+    std::vector<std::string> group, firstWords;
+    std::string expects;
+    for (const RunSetting* s : LineSettings()) {
+        const std::vector<std::string> words = Words(s->line);
+        if (words.size() > 1 && words[0] == name) {
+            group.push_back(s->line);
+            expects = s->expects;
+        }
+        if (std::find(firstWords.begin(), firstWords.end(), words[0]) == firstWords.end())
+            firstWords.push_back(words[0]);
+    }
+    if (!group.empty()) return "expected " + OneOf(group, true) + " with " + expects;
+    std::string list;
+    for (const std::string& word : firstWords)
+        list += (list.empty() ? "" : ", ") + word;
+    return "expected a frame number (1 or more) or a setting (" + list + "), got \"" + name + "\"";
+}
+
+}  // namespace
 
 bool ParseInt(const std::string& s, int64_t* out) {
     if (s.empty()) return false;
@@ -86,28 +146,25 @@ bool ParseUnsigned(const std::string& s, uint64_t* out) {
     return true;
 }
 
-bool ParseFloat(const std::string& s, float* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(s.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
+std::string ScriptToken(const std::string& text) {
+    if (text.empty() || text.find_first_of(" \t\r\n\"#\\") != std::string::npos) return QuoteToken(text);
+    return text;
 }
 
-bool ParseBool(const std::string& s, bool* out) {
-    if (s != "true" && s != "false") return false;
-    *out = s == "true";
-    return true;
+std::string QuoteToken(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
-
-// A name token, quoted or not.
-std::string Word(const std::string& token) {
-    return !token.empty() && token[0] == '"' ? token.substr(1) : token;
-}
-
-}  // namespace
 
 const char* ScriptVerb(engine::InputEvent::Type type) {
     switch (type) {
@@ -129,6 +186,7 @@ const char* ScriptVerb(engine::InputEvent::Type type) {
 
 std::optional<Script> Script::Parse(const std::string& text, const std::string& label, std::string* error) {
     Script script;
+    script.m_label = label;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -141,26 +199,15 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         ++number;
         std::vector<std::string> t;
         std::string tokenError;
-        // The store a recorded run started from is one JSON object, taken as it stands.
-        {
-            size_t at = line.find_first_not_of(" \t");
-            if (at != std::string::npos && line.compare(at, 6, "prefs ") == 0) {
-                if (!script.m_events.empty()) return fail("settings come before the first event");
-                if (script.m_settings.prefs.value) return fail("prefs is given twice");
-                std::string json = line.substr(at + 6);
-                while (!json.empty() && (json.back() == '\r' || json.back() == ' '))
-                    json.pop_back();
-                nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-                if (parsed.is_discarded() || !parsed.is_object()) return fail("prefs needs one JSON object");
-                script.m_settings.prefs = {json, number};
-                continue;
-            }
+        std::string settingError;
+        if (script.ParseWholeLineSetting(line, number, &settingError)) {
+            if (!settingError.empty()) return fail(settingError);
+            continue;
         }
         if (!Tokenize(line, &t, &tokenError)) return fail(tokenError);
         if (t.empty()) continue;
         if (!StartsWithDigit(t[0]) && t[0] != "-") {
             if (!script.m_events.empty()) return fail("settings come before the first event");
-            std::string settingError;
             if (!script.ParseSetting(t, number, &settingError)) return fail(settingError);
             continue;
         }
@@ -246,59 +293,90 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
     return script;
 }
 
+bool Script::ParseWholeLineSetting(const std::string& text, int line, std::string* error) {
+    const size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    for (const RunSetting* s : LineSettings()) {
+        if (s->onLine().shape != SettingValue::Shape::Rest ||
+            text.compare(at, s->line.size() + 1, s->line + " ") != 0)
+            continue;
+        std::string value = text.substr(at + s->line.size() + 1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        if (!m_events.empty()) {
+            *error = "settings come before the first event";
+        } else if (Setting(s->line)) {
+            *error = s->line + " is given twice";
+        } else {
+            AddSetting(*s, value, line, error);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool Script::ParseSetting(const std::vector<std::string>& t, int line, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        *error = what;
+    for (const RunSetting* s : LineSettings()) {
+        const SettingValue& value = s->onLine();
+        const std::vector<std::string> words = Words(s->line);
+        if (value.shape == SettingValue::Shape::Rest || t.size() < words.size() ||
+            !std::equal(words.begin(), words.end(), t.begin()))
+            continue;
+        // A number or true or false stands bare; a text may be quoted.
+        const bool bare = value.shape == SettingValue::Shape::Word;
+        if (t.size() != words.size() + 1 || (!bare && Word(t.back()).empty())) {
+            *error = s->line + " needs " + (bare ? s->expects : "one value");
+            return false;
+        }
+        if (!AddSetting(*s, bare ? t.back() : Word(t.back()), line, error)) return false;
+        return true;
+    }
+    *error = UnknownSetting(t[0]);
+    return false;
+}
+
+bool Script::AddSetting(const RunSetting& setting, const std::string& value, int line, std::string* error) {
+    // The value is read now, so that a bad one is told with its line whatever the run.
+    Options scratch;
+    std::string what;
+    if (!setting.onLine().read(value, scratch, &what)) {
+        *error = LineRefusal(setting, what);
         return false;
-    };
-    const std::string& name = t[0];
-    auto text = [&](ScriptSettings::Setting<std::string>& setting) {
-        if (t.size() != 2 || Word(t[1]).empty()) return fail(name + " needs one value");
-        if (setting.value) return fail(name + " is given twice");
-        setting = {Word(t[1]), line};
-        return true;
-    };
-    auto flag = [&](ScriptSettings::Setting<bool>& setting) {
-        bool value = false;
-        if (t.size() != 3 || !ParseBool(t[2], &value)) return fail("ads " + t[1] + " needs true or false");
-        if (setting.value) return fail("ads " + t[1] + " is given twice");
-        setting = {value, line};
-        return true;
-    };
-    ScriptSettings& s = m_settings;
-    if (name == "seed") {
-        // Any 64-bit seed the flag takes (--seed -1 is recorded as 18446744073709551615).
-        uint64_t seed = 0;
-        if (t.size() != 2 || !ParseUnsigned(t[1], &seed))
-            return fail("seed needs a number from 0 to 18446744073709551615");
-        if (s.seed.value) return fail("seed is given twice");
-        s.seed = {seed, line};
-        return true;
     }
-    if (name == "level") {
-        int64_t level = 0;
-        if (t.size() != 2 || !ParseInt(t[1], &level) || level < 1 || level > (1 << 30))
-            return fail("level needs a level number (1 or more)");
-        if (s.level.value) return fail("level is given twice");
-        s.level = {static_cast<int>(level), line};
-        return true;
+    if (Setting(setting.line)) {
+        *error = setting.line + " is given twice";
+        return false;
     }
-    if (name == "device") return text(s.device);
-    if (name == "start-time") return text(s.startTime);
-    if (name == "scene") return text(s.scene);
-    if (name == "screen") return text(s.screen);
-    if (name == "language") return text(s.language);
-    if (name == "probe") return text(s.probe);
-    if (name == "ads") {
-        if (t.size() >= 2 && t[1] == "headless") return flag(s.adsHeadless);
-        if (t.size() >= 2 && t[1] == "manual") return flag(s.adsManual);
-        if (t.size() >= 2 && t[1] == "watch-all") return flag(s.adsWatchAll);
-        return fail("expected \"ads headless\", \"ads manual\" or \"ads watch-all\" with true or false");
+    m_settings.push_back({&setting, value, line});
+    return true;
+}
+
+const ScriptSetting* Script::Setting(std::string_view line) const {
+    for (const ScriptSetting& s : m_settings) {
+        if (s.setting->line == line) return &s;
     }
-    return fail(
-        "expected a frame number (1 or more) or a setting (seed, device, start-time, scene, level, "
-        "screen, language, probe, ads, prefs), got \"" +
-        name + "\"");
+    return nullptr;
+}
+
+bool Script::ApplySettings(Options& options, std::string* error) const {
+    for (const ScriptSetting& s : m_settings) {
+        const RunSetting& setting = *s.setting;
+        const std::string at = m_label + ":" + std::to_string(s.line) + ": ";
+        if (!setting.flag.empty() && options.Given(setting.flag)) {
+            *error = at + "the script sets what --" + setting.flag + " sets; give one or the other";
+            return false;
+        }
+        std::string what;
+        if (!setting.onLine().read(s.value, options, &what)) {
+            *error = at + LineRefusal(setting, what);
+            return false;
+        }
+        options.scriptLines[setting.name()] = s.line;
+    }
+    for (const ScriptSetting& s : m_settings) {
+        if (s.setting->follows) s.setting->follows(options);
+    }
+    return true;
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string* error) {
@@ -308,6 +386,13 @@ std::optional<Script> Script::Load(const std::string& path, std::string* error) 
         return std::nullopt;
     }
     return Parse(text, path, error);
+}
+
+std::optional<int64_t> Script::quitFrame() const {
+    for (const ScriptEvent& e : m_events) {
+        if (e.kind == ScriptEvent::Kind::Quit) return e.frame;
+    }
+    return std::nullopt;
 }
 
 std::vector<const ScriptEvent*> Script::EventsOf(int64_t frame) {

@@ -7,22 +7,34 @@
 //
 // A recorded run adds what else it read from outside: "FRAME time DELTA REALTIME" (the frame's length
 // and the real-time clock, headless), "FRAME screen WIDTH HEIGHT DPI" (the drawable size from that
-// frame on, headless), and before the first event the run's settings, one a line: "seed N",
-// "device NAME", "start-time ISO-8601", "scene PATH", "level N", "screen NAME", "language NAME",
-// "probe all|30,60", "ads headless|manual|watch-all true|false", "prefs {JSON object}" (the store the
-// run started from).
+// frame on, headless), and before the first event the run's settings, one a line, as the runner's
+// settings table has them ("seed 5", "ads manual true", "prefs {JSON object}" for the store the run
+// started from).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/Input.h"
 
 namespace peckish::app {
 
+struct Options;
+struct RunSetting;
+
 // A whole finite decimal number (strtod's forms), nothing before or after it.
 bool ParseDouble(const std::string& s, double* out);
+// A whole decimal number within 64 bits (strtoll's forms), nothing before or after it.
+bool ParseInt(const std::string& s, int64_t* out);
+// Bare decimal digits of a number from 0 to 2^64 - 1.
+bool ParseUnsigned(const std::string& s, uint64_t* out);
+
+// A quoted script token: backslashes, quotes and line breaks escaped.
+std::string QuoteToken(const std::string& text);
+// The text as one script token: bare when it can stand so, else quoted.
+std::string ScriptToken(const std::string& text);
 
 struct ScriptEvent {
     enum class Kind { Input, Pause, Resume, AdClose, Quit, Time, Screen };
@@ -35,17 +47,11 @@ struct ScriptEvent {
     int line = 0;
 };
 
-// The settings lines of a script, each with the line it was on.
-struct ScriptSettings {
-    template <class T>
-    struct Setting {
-        std::optional<T> value;
-        int line = 0;
-    };
-    Setting<uint64_t> seed;
-    Setting<std::string> device, startTime, scene, screen, language, probe, prefs;
-    Setting<int> level;
-    Setting<bool> adsHeadless, adsManual, adsWatchAll;
+// A setting a script gives, as its line writes the value.
+struct ScriptSetting {
+    const RunSetting* setting = nullptr;
+    std::string value;
+    int line = 0;
 };
 
 // The script's verb of an input event ("press", "keydown", "text"), which the trace uses too.
@@ -61,7 +67,15 @@ public:
     static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
 
     const std::vector<ScriptEvent>& events() const { return m_events; }
-    const ScriptSettings& settings() const { return m_settings; }
+    // The settings its lines give, in file order.
+    const std::vector<ScriptSetting>& settings() const { return m_settings; }
+    // A setting by the name of its line ("seed", "ads headless"), or null when no line gives it.
+    const ScriptSetting* Setting(std::string_view line) const;
+    // Takes the settings into the options, in place of the flags' defaults; false, with
+    // "<label>:<line>: <what is wrong>", when a flag given as well sets the same.
+    bool ApplySettings(Options& options, std::string* error) const;
+    // The frame of the first "quit" line, if there is one.
+    std::optional<int64_t> quitFrame() const;
     // The last frame any line names (0 for a script without events).
     int64_t lastFrame() const { return m_events.empty() ? 0 : m_events.back().frame; }
     // True when some line is a "time" or "screen" line (headless runs only).
@@ -71,9 +85,14 @@ public:
 
 private:
     bool ParseSetting(const std::vector<std::string>& tokens, int line, std::string* error);
+    // A setting's line that takes the rest of the line as its value ("prefs {...}"): true when the
+    // line is one, with `error` set when it is a bad one.
+    bool ParseWholeLineSetting(const std::string& text, int line, std::string* error);
+    bool AddSetting(const RunSetting& setting, const std::string& value, int line, std::string* error);
 
+    std::string m_label;
     std::vector<ScriptEvent> m_events;
-    ScriptSettings m_settings;
+    std::vector<ScriptSetting> m_settings;
     bool m_clockOrScreen = false;
     size_t m_next = 0;
 };

@@ -1,13 +1,21 @@
 #include "engine/render/RenderScreenshot.h"
 
+#include <algorithm>
+
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
-bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
-                      const ScreenshotOptions& options) {
+ScreenshotRun::ScreenshotRun() = default;
+
+ScreenshotRun::~ScreenshotRun() {
+    Close();
+}
+
+bool ScreenshotRun::Open(World& world, int frames, const std::string& pngPath,
+                         const ScreenshotOptions& options, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
         return false;
@@ -22,36 +30,76 @@ bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std:
     wo.visible = options.visible;
     wo.vsync = false;
     wo.capFrameRate = false;
-    Window window;
+    auto window = std::make_unique<Window>();
     std::string why;
-    if (!window.Open(wo, &why)) return fail(why);
-    Renderer& renderer = world.GetSystem<Renderer>();
-    const std::shared_ptr<RenderDevice> previous = renderer.attachedDevice();
-    window.Attach(world);
-    const std::shared_ptr<RenderDevice> device = window.device();
-    bool ok = true;
-    double clock = 0;
-    for (int frame = 0; frame < frames && ok; ++frame) {
-        const int number = frame + 1;
-        const std::string* shot = nullptr;
-        for (const auto& [at, path] : options.shots)
-            if (at == number) shot = &path;
-        const bool draw = !options.drawWrittenOnly || options.visible || shot || number == frames;
-        renderer.SetDevice(draw ? device : nullptr);
-        window.Poll();
-        if (options.beforeFrame) options.beforeFrame(frame);
-        clock += options.frameTime;  // the world's frame applies the queued input
-        world.Tick(options.frameTime, clock);
-        // A hidden window shows nobody anything; the shot is read from the device's own frame.
-        if (options.visible && draw) window.Present();
-        if (shot) ok = window.SaveScreenshot(*shot, &why);
-        if (world.quitRequested()) break;
-    }
-    if (ok) ok = window.SaveScreenshot(pngPath, &why);
-    renderer.SetDevice(previous);
-    window.Close();
-    if (!ok) return fail(why);
+    if (!window->Open(wo, &why)) return fail(why);
+    m_window = std::move(window);
+    m_world = &world;
+    m_previous = world.GetSystem<Renderer>().attachedDevice();
+    m_window->Attach(world);
+    m_device = m_window->device();
+    m_options = options;
+    m_path = pngPath;
+    m_frames = frames;
+    m_begun = 0;
+    m_clock = 0;
+    m_error.clear();
     return true;
+}
+
+bool ScreenshotRun::Running() const {
+    return m_window && m_begun < m_frames && m_error.empty() && !m_world->quitRequested();
+}
+
+void ScreenshotRun::BeginFrame() {
+    const int number = ++m_begun;
+    m_shot = nullptr;
+    for (const auto& [at, path] : m_options.shots) {
+        if (at == number) m_shot = &path;
+    }
+    m_drawn =
+        !m_options.drawWrittenOnly || m_options.visible || m_shot || number == m_frames ||
+        std::find(m_options.drawnToo.begin(), m_options.drawnToo.end(), number) != m_options.drawnToo.end();
+    m_world->GetSystem<Renderer>().SetDevice(m_drawn ? m_device : nullptr);
+    m_window->Poll();
+    m_clock += m_options.frameTime;
+}
+
+void ScreenshotRun::EndFrame() {
+    if (m_options.visible && m_drawn) m_window->Present();
+    if (m_shot && !m_window->SaveScreenshot(*m_shot, &m_error) && m_error.empty())
+        m_error = "cannot write " + *m_shot;
+}
+
+bool ScreenshotRun::Finish(std::string* error) {
+    if (!m_window) return true;
+    std::string why = m_error;
+    const bool ok = why.empty() && m_window->SaveScreenshot(m_path, &why);
+    Close();
+    if (!ok && error) *error = why;
+    return ok;
+}
+
+void ScreenshotRun::Close() {
+    if (!m_window) return;
+    m_world->GetSystem<Renderer>().SetDevice(m_previous);
+    m_window->Close();
+    m_window.reset();
+    m_previous.reset();
+    m_device.reset();
+}
+
+bool RenderScreenshot(World& world, int frames, const std::string& pngPath, std::string* error,
+                      const ScreenshotOptions& options) {
+    ScreenshotRun run;
+    if (!run.Open(world, frames, pngPath, options, error)) return false;
+    for (int frame = 0; run.Running(); ++frame) {
+        run.BeginFrame();
+        if (options.beforeFrame) options.beforeFrame(frame);
+        world.Tick(run.frameTime(), run.clock());  // the world's frame applies the queued input
+        run.EndFrame();
+    }
+    return run.Finish(error);
 }
 
 }  // namespace engine

@@ -78,6 +78,31 @@ TEST(PlayerProbeTest, TheFrameListIsCheckedAndNeedsATrace) {
     EXPECT_EQ(RunPeckish("--headless --frames 2 --trace /dev/null --probe 1x", &err), 2);
 }
 
+TEST(PlayerProbeTest, AScreenshotRunProbesEveryFrameItRunsAndEndsBeforeAQuitLine) {
+    test::TempDir dir;
+    std::ofstream(dir.file("quit.txt")) << "4 quit\n";
+    const std::string common = "--scene Scenes/PlayerDemo --frames 6 --probe all --data " + dir.file("data");
+    std::string err;
+    ASSERT_EQ(
+        RunPeckish(common + " --trace " + dir.file("all") + " --screenshot " + dir.file("all.png"), &err), 0)
+        << err;
+    std::vector<int> frames;
+    for (const nlohmann::json& j : Lines(dir.file("all"), "probe"))
+        frames.push_back(j["frame"]);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    // The window is closed before frame 4 runs, as in every mode; the shot is of frame 3.
+    ASSERT_EQ(RunPeckish(common + " --trace " + dir.file("quit") + " --script " + dir.file("quit.txt") +
+                             " --screenshot " + dir.file("quit.png"),
+                         &err),
+              0)
+        << err;
+    frames.clear();
+    for (const nlohmann::json& j : Lines(dir.file("quit"), "probe"))
+        frames.push_back(j["frame"]);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(engine::Image::LoadFile(dir.file("quit.png"), &err)) << err;
+}
+
 }  // namespace
 }  // namespace peckish::app
 

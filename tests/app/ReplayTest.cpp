@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/runner/RunRecorder.h"
+#include "app/runner/Options.h"
 #include "app/runner/Script.h"
 #include "engine/io/PreferenceStore.h"
 #include "tests/support/ProgramRun.h"
@@ -116,7 +116,9 @@ TEST(ReplayTest, AScriptedWindowSessionReplaysHeadlessExactly) {
         if (e.kind == ScriptEvent::Kind::Time) lengths.insert(e.delta);
     }
     EXPECT_GT(lengths.size(), 2u);
-    EXPECT_EQ(record->settings().adsHeadless.value, std::optional<bool>(false));
+    Options settings;
+    ASSERT_TRUE(record->ApplySettings(settings, &error)) << error;
+    EXPECT_EQ(settings.adsHeadless, std::optional<bool>(false));
     EXPECT_NE(ReadAll(dir.file("recorded.jsonl")).find(R"("event":"ball","state":"BallState_Run")"),
               std::string::npos);
     ExpectSameRun(dir, dir.file("recorded"));
@@ -169,14 +171,17 @@ TEST(ScriptTest, ReadsARecordsSettingsClockAndScreenLines) {
         "seed 9\ndevice phone\nstart-time 2026-01-01T00:00:00Z\nads headless false\nprefs {\"a b\": 1.5}\n"
         "1 screen 540 960 210\n1 time 0.016666666666666666 0.0005\n1 keydown Escape\n2 keyup Escape\n"
         "3 text " +
-            RunRecorder::Quote("a \"quoted\" \\ line\nbreak") + "\n4 quit\n",
+            QuoteToken("a \"quoted\" \\ line\nbreak") + "\n4 quit\n",
         "s", &error);
     ASSERT_TRUE(script) << error;
-    const ScriptSettings& s = script->settings();
-    EXPECT_EQ(s.seed.value, std::optional<uint64_t>(9));
-    EXPECT_EQ(s.device.value, std::optional<std::string>("phone"));
-    EXPECT_EQ(s.adsHeadless.value, std::optional<bool>(false));
-    EXPECT_EQ(s.prefs.value, std::optional<std::string>("{\"a b\": 1.5}"));
+    Options s;
+    ASSERT_TRUE(script->ApplySettings(s, &error)) << error;
+    EXPECT_EQ(s.seed, 9u);
+    EXPECT_EQ(s.device, "phone");
+    EXPECT_EQ(s.startTime, "2026-01-01T00:00:00Z");
+    EXPECT_EQ(s.adsHeadless, std::optional<bool>(false));
+    EXPECT_EQ(s.prefsJson, "{\"a b\": 1.5}");
+    EXPECT_EQ(s.scriptLines.at("prefs"), 5);
     ASSERT_EQ(script->events().size(), 6u);
     EXPECT_EQ(script->events()[0].width, 540);
     EXPECT_EQ(script->events()[0].dpi, 210.0f);
