@@ -80,6 +80,8 @@ def traced(trace):
     """Of a killed run's trace: the coins it earned, its largest gain, the last level started, its
     purchases, and whether it was in the skin shop when it died."""
     earned, largest, level, purchases, in_shop = 0, 0, None, 0, False
+    if not os.path.exists(trace):
+        return earned, largest, level, purchases, in_shop  # killed before the trace was opened
     with open(trace, errors="replace") as f:
         for line in f:
             try:
@@ -111,6 +113,8 @@ def main():
     purchases = kills_in_shop = sell_backs = largest_change = 0
     start = time.time()
     for run in range(1, runs + 1):
+        if os.path.exists(trace):
+            os.remove(trace)  # a run killed before it opens its trace leaves none, not the last one's
         game = subprocess.Popen([GAME, "--headless", "--bot", "--bot-buys-skins", "--frames", "1000000000",
                                  "--seed", str(run), "--data", data, "--trace", trace],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

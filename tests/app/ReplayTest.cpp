@@ -191,8 +191,12 @@ TEST(ScriptTest, ReadsARecordsSettingsClockAndScreenLines) {
     EXPECT_EQ(script->events()[5].kind, ScriptEvent::Kind::Quit);
     EXPECT_EQ(script->lastFrame(), 4);
     EXPECT_TRUE(script->hasClockOrScreen());
-    EXPECT_EQ(Script::Parse("seed 18446744073709551615", "s", &error)->settings().seed.value,
-              std::optional<uint64_t>(18446744073709551615u));
+    // Every seed the flag takes, -1 being 2^64 - 1.
+    auto largest = Script::Parse("seed 18446744073709551615", "s", &error);
+    ASSERT_TRUE(largest) << error;
+    Options seeded;
+    ASSERT_TRUE(largest->ApplySettings(seeded, &error)) << error;
+    EXPECT_EQ(seeded.seed, 18446744073709551615u);
     for (const char* bad :
          {"seed x", "seed -1", "seed 18446744073709551616", "seed +1", "seed 1\nseed 2", "prefs [1]",
           "prefs {\"a\":", "1 press 1 1\nseed 3", "ads loud true", "ads manual maybe", "colour blue",
