@@ -1,6 +1,7 @@
 // One headless frame of the whole game on the main scene, as `./play --headless` runs it: the bird
 // hanging at the start of level 1, and the game with the bird launched every three seconds (charge,
-// flight, fall and the level prepared again), physics, screens and ads included.
+// flight, fall and the level prepared again), physics, screens and ads included. And the world's
+// check on the same scene, which the tests run after every frame.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,20 @@ void BM_GameFrameWithLaunches(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameWithLaunches)->Unit(benchmark::kMicrosecond);
+
+// The world's check on the main scene with level N built (its objects and behaviours, the screens, the
+// physics world), as the tests run it after every frame.
+void BM_WorldCheck(benchmark::State& state) {
+    std::unique_ptr<GameRunner> runner = StartGame(state);
+    if (!runner) return;
+    if (peckish::PlayerControll* player = peckish::PlayerControll::Instance())
+        player->PrepareLevel(static_cast<int>(state.range(0)));
+    runner->HeadlessFrame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runner->world().Validate());
+    state.counters["objects"] = static_cast<double>(runner->world().objectCount());
+}
+BENCHMARK(BM_WorldCheck)->Arg(1)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 // One frame of a 300-block tower at 540 x 960, drawn offscreen (SDL's offscreen driver, or a hidden
 // window) and timed up to glFinish: through the engine with instancing and with one draw call per
-// block, at both quality levels, next to a raw GL loop that draws the same cubes one call each and
-// in one instanced call. Building the view alone (no GPU) is measured too.
+// block, at both render levels (forced, whatever the renderer), in front of the sky gradient or a
+// plain background, next to a raw GL loop that draws the same cubes one call each and in one
+// instanced call, on a cleared background or with a sky gradient of its own. Building the view
+// alone (no GPU) is measured too.
 //
-// Mesa's llvmpipe costs about 35 us a draw call, so the one-call-each rows show what batching saves.
+// Mesa's llvmpipe costs about 35 us a draw call, so the one-call-each rows show what batching saves;
+// it also shades every pixel on the processor, so a sky costs about as much as the tower.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +43,15 @@ struct Tower {
     engine::World world;
     engine::Camera* camera = nullptr;
 
-    Tower() {
+    // The camera clears to the raw loop's background colour unless it draws the sky.
+    explicit Tower(bool sky = true) {
         engine::GameObject* cam = world.CreateObject("Camera");
         cam->transform()->SetPosition({0, 0, -30});
         camera = cam->AddComponent<engine::Camera>();
+        if (!sky) {
+            camera->SetClearFlags(engine::CameraClear::SolidColor);
+            camera->SetBackgroundColor({0.5f, 0.7f, 0.9f, 1});
+        }
         engine::GameObject* sun = world.CreateObject("Sun");
         sun->transform()->SetEulerAngles({50, 30, 0});
         sun->AddComponent<engine::Light>();
@@ -70,12 +79,13 @@ std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state) {
     return window;
 }
 
-// Args: instancing (1 or 0), quality level.
+// Args: instancing (1 or 0), render level, sky (1) or a plain background (0).
 void BM_EngineFrame(benchmark::State& state) {
     engine::Log::SetEcho(false);
     engine::Time::Reset();
     engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(1)));
-    Tower tower;
+    engine::QualitySettings::ForceRenderLevel(static_cast<int>(state.range(1)));
+    Tower tower(state.range(2) != 0);
     std::unique_ptr<engine::Window> window = OpenWindow(state);
     if (!window) return;
     engine::Renderer& renderer = tower.world.GetSystem<engine::Renderer>();
@@ -92,13 +102,15 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["instances"] = renderer.stats().instances;
     renderer.SetDevice(nullptr);
     engine::QualitySettings::SetQualityLevel(1);
+    engine::QualitySettings::ForceRenderLevel(std::nullopt);
 }
 BENCHMARK(BM_EngineFrame)
-    ->ArgNames({"instanced", "quality"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgNames({"instanced", "quality", "sky"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -142,7 +154,32 @@ void main() {
 }
 )";
 
-GLuint RawProgram() {
+// The sky as a raw loop would draw it: a triangle over the screen on the far plane, each pixel's
+// colour from its view direction.
+const char* kRawSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+out vec4 vNear;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kRawSkyFragment = R"(#version 330 core
+in vec4 vFar;
+in vec4 vNear;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    vec3 c = dir.y >= 0.0 ? mix(vec3(0.78, 0.88, 0.97), vec3(0.33, 0.56, 0.90), pow(dir.y, 0.6))
+                          : mix(vec3(0.78, 0.88, 0.97), vec3(0.55, 0.60, 0.66), pow(-dir.y, 0.6));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+GLuint RawProgram(const char* vertex, const char* fragment) {
     auto compile = [](GLenum type, const char* src) {
         GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
@@ -150,13 +187,13 @@ GLuint RawProgram() {
         return s;
     };
     GLuint p = glCreateProgram();
-    glAttachShader(p, compile(GL_VERTEX_SHADER, kRawVertex));
-    glAttachShader(p, compile(GL_FRAGMENT_SHADER, kRawFragment));
+    glAttachShader(p, compile(GL_VERTEX_SHADER, vertex));
+    glAttachShader(p, compile(GL_FRAGMENT_SHADER, fragment));
     glLinkProgram(p);
     return p;
 }
 
-// Arg: instanced (1) or one call a cube (0).
+// Args: instanced (1) or one call a cube (0); a sky drawn after the cubes (1) or none (0).
 void BM_RawGlFrame(benchmark::State& state) {
     engine::Log::SetEcho(false);
     std::unique_ptr<engine::Window> window = OpenWindow(state);
@@ -202,11 +239,16 @@ void BM_RawGlFrame(benchmark::State& state) {
         glEnableVertexAttribArray(3 + k);
         glVertexAttribDivisor(3 + k, 1);
     }
-    GLuint program = RawProgram();
+    GLuint program = RawProgram(kRawVertex, kRawFragment);
+    GLuint skyProgram = RawProgram(kRawSkyVertex, kRawSkyFragment);
+    GLuint skyVao = 0;
+    glGenVertexArrays(1, &skyVao);
     const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 1000.0f) *
                                glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
                                glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 30));
     const bool instanced = state.range(0) != 0;
+    const bool sky = state.range(1) != 0;
+    const glm::mat4 invViewProj = glm::inverse(viewProj);
     const GLsizei indexCount = static_cast<GLsizei>(cube.indices.size());
     auto frame = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -233,6 +275,17 @@ void BM_RawGlFrame(benchmark::State& state) {
                 glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
             }
         }
+        if (sky) {
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glUseProgram(skyProgram);
+            glUniformMatrix4fv(glGetUniformLocation(skyProgram, "uInvViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(invViewProj));
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+        }
         glFinish();
     };
     for (int i = 0; i < 3; ++i)
@@ -240,6 +293,8 @@ void BM_RawGlFrame(benchmark::State& state) {
     for (auto _ : state)
         frame();
     glDeleteProgram(program);
+    glDeleteProgram(skyProgram);
+    glDeleteVertexArrays(1, &skyVao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteBuffers(1, &ivbo);
@@ -249,7 +304,13 @@ void BM_RawGlFrame(benchmark::State& state) {
     glDeleteFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-BENCHMARK(BM_RawGlFrame)->ArgName("instanced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawGlFrame)
+    ->ArgNames({"instanced", "sky"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 // The software renderer keeps the shader code it compiles in an on-disk cache. With cold_cache:0
 // every start finds what an earlier start compiled (the cache is warmed by one untimed start), as
 // every start after the first does; with cold_cache:1 each start gets an empty cache, as the first
-// start after installing does. Both use a cache folder of their own.
+// start after installing does. Both use a cache folder of their own. The game starts at the render
+// quality the machine gets (the low one on a software renderer), or with high:1 at the high one.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -78,17 +79,25 @@ void TimeStarts(benchmark::State& state, const char* what, Run run) {
 }
 
 void BM_GameColdStartToFirstFrame(benchmark::State& state) {
+    const bool high = state.range(1) == 1;
     TimeStarts(state, "the game did not start",
-               [](const std::filesystem::path& dir, const std::filesystem::path& cache) {
-                   return RunProcess({kBinary + "/app/peckish", "--frames", "1", "--data",
-                                      (dir / "data").string(), "--screenshot", (dir / "first.png").string()},
-                                     cache);
+               [high](const std::filesystem::path& dir, const std::filesystem::path& cache) {
+                   std::vector<std::string> args = {kBinary + "/app/peckish",
+                                                    "--frames",
+                                                    "1",
+                                                    "--data",
+                                                    (dir / "data").string(),
+                                                    "--screenshot",
+                                                    (dir / "first.png").string()};
+                   if (high) args.insert(args.end(), {"--quality", "high"});
+                   return RunProcess(args, cache);
                });
 }
 BENCHMARK(BM_GameColdStartToFirstFrame)
-    ->ArgName("cold_cache")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"cold_cache", "high"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);

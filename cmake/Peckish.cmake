@@ -2,11 +2,31 @@
 
 set(PECKISH_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
+# Platform sources: NAME.web.cpp is the browser's version of NAME.cpp (same header, same class);
+# the browser build compiles it in place of NAME.cpp, the desktop build leaves it out.
+function(peckish_platform_sources out)
+    set(kept)
+    foreach(src ${ARGN})
+        if(src MATCHES "\\.web\\.cpp$")
+            if(EMSCRIPTEN)
+                list(APPEND kept ${src})
+            endif()
+        else()
+            string(REGEX REPLACE "\\.cpp$" ".web.cpp" web ${src})
+            if(NOT EMSCRIPTEN OR NOT EXISTS ${web})
+                list(APPEND kept ${src})
+            endif()
+        endif()
+    endforeach()
+    set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # peckish_module(NAME DIR <dir> [DEPS libs...])
 # A static library of every .cpp under DIR (recursively), included from the project root.
 function(peckish_module name)
     cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+    peckish_platform_sources(srcs ${srcs})
     if(NOT srcs)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -33,7 +53,7 @@ function(peckish_test name)
     # Whole archives: components register themselves from their own .cpp files, which nothing else
     # may reference.
     peckish_whole_archives(${name} ${T_DEPS})
-    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${T_DEPS} peckish_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         PECKISH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         PECKISH_CONTENT_ROOT="${PECKISH_CONTENT_ROOT}"

@@ -55,8 +55,10 @@ bool SameDump(const nlohmann::json& a, const nlohmann::json& b) {
 }
 
 void RunFrames(engine::World& world) {
-    for (int frame = 1; frame <= 2; ++frame)
+    for (int frame = 1; frame <= 2; ++frame) {
         world.Tick(1.0 / 60.0, frame / 60.0);
+        if (!world.Validate().empty()) std::abort();  // whatever the template, the world stays sound
+    }
 }
 
 void ReadTemplate(const nlohmann::json& json) {

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     cmake g++ make pkg-config
     libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libstb-dev
-    libsqlite3-dev nlohmann-json3-dev libfmt-dev libimgui-dev libcli11-dev
+    libsqlite3-dev zlib1g-dev nlohmann-json3-dev libfmt-dev libimgui-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-league-spartan
     "$@"

@@ -14,6 +14,7 @@
 #include "engine/io/FolderLock.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
+#include "engine/io/MainLoop.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
@@ -23,6 +24,7 @@
 #include "engine/io/WallClock.h"
 #include "engine/platform/AdOverlayView.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/Window.h"
 #include "game/core/MyGameManager.h"
@@ -74,6 +76,12 @@ void TraceInput(const engine::InputEvent& e) {
             break;
     }
     engine::Trace::Write("input", fields);
+}
+
+// PECKISH_CHECK_WORLD=1 (the tests set it): the world's check runs after every frame.
+bool WorldCheckRequested() {
+    const char* value = std::getenv("PECKISH_CHECK_WORLD");
+    return value && std::string(value) == "1";
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -174,6 +182,9 @@ bool GameRunner::ReadPrefsFile(std::string* error) {
 }
 
 bool GameRunner::ChooseDevice(std::string* error) {
+    // What is drawn follows the renderer unless --quality says otherwise; nothing of the run's
+    // simulation depends on it.
+    engine::QualitySettings::ForceRenderLevel(m_options.quality);
     m_device = &engine::platform::DeviceProfile::Default();
     if (!m_options.device.empty()) {
         std::string deviceError;
@@ -285,6 +296,12 @@ void GameRunner::StartServices() {
 bool GameRunner::LoadScene(std::string* error) {
     m_world = std::make_unique<engine::World>();
     m_world->GetSystem<engine::platform::AdOverlayView>();  // draws in the window, nothing headless
+    m_checksWorld = WorldCheckRequested();
+    if (m_checksWorld)
+        engine::World::ValidateEveryFrame(
+            [this](const engine::World&, const std::vector<std::string>& problems) {
+                WorldBroken(problems);
+            });
     // The app is paused while it is in the background or a full-screen ad covers it.
     m_platform->SetPauseHandler([this](bool paused) {
         engine::Trace::Write("pause", {{"paused", paused}});
@@ -523,9 +540,23 @@ int GameRunner::RunWindow() {
         Shutdown();
         return 1;
     }
-    while (WindowFrame()) {
+    // In the browser the frames go on after this returns.
+    if (!engine::MainLoop::Run([this] { return WindowFrame(); }, [this] { EndWindow(); })) return kRunsOn;
+    return engine::Application::exitCode();
+}
+
+void GameRunner::WorldBroken(const std::vector<std::string>& problems) {
+    // As an assertion does: what broke, then the end of the program, with the trace whole up to here.
+    std::fprintf(stderr, "peckish: the world check failed after frame %d:\n", engine::Time::frameCount());
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "  %s\n", p.c_str());
+    std::fflush(stderr);
+    engine::Trace::Close();
+    if (m_ownsDataFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dataFolder, ec);
     }
-    return EndWindow();
+    std::_Exit(3);
 }
 
 void GameRunner::Shutdown() {
@@ -534,6 +565,7 @@ void GameRunner::Shutdown() {
     engine::Application::SetPlaying(false);
     engine::Input::SetObserver(nullptr);
     engine::Input::SetQueueObserver(nullptr);
+    if (m_checksWorld) engine::World::ValidateEveryFrame(nullptr);
     if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_shot.reset();
     m_world.reset();
@@ -567,17 +599,23 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "peckish: no display to open the game's window on; %s\n", kNoWindowAdvice);
         return 1;
     }
-    GameRunner runner(options);
+    auto runner = std::make_unique<GameRunner>(options);
     std::string error;
-    if (!runner.Setup(&error)) {
+    if (!runner->Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
         return runner.setupFailure();
     }
-    if (options.checkFirst > 0) return runner.RunLevelCheck();
-    if (options.minutes > 0) return runner.RunSoak();
-    if (options.headless) return runner.RunHeadless();
-    if (!options.screenshot.empty()) return runner.RunScreenshot();
-    return runner.RunWindow();
+    if (options.checkFirst > 0) return runner->RunLevelCheck();
+    if (options.minutes > 0) return runner->RunSoak();
+    if (options.headless) return runner->RunHeadless();
+    if (!options.screenshot.empty()) return runner->RunScreenshot();
+    const int status = runner->RunWindow();
+    // The browser plays the window's frames after main has returned: the runner stays with them.
+    if (status == GameRunner::kRunsOn) {
+        runner.release();
+        return 0;
+    }
+    return status;
 }
 
 }  // namespace peckish::app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot/Bot.h"
 #include "app/runner/Options.h"
@@ -66,8 +67,11 @@ public:
     int RunHeadless();
     // Renders --frames N (offscreen when there is no display) and writes --screenshot.
     int RunScreenshot();
-    // The desktop window until it is closed or the game quits (or --frames N have run).
+    // The desktop window until it is closed or the game quits (or --frames N have run). In the browser
+    // it returns kRunsOn at once: the page's frames play the game from then on, and the runner must
+    // live as long as they do.
     int RunWindow();
+    static constexpr int kRunsOn = -1;
     // Opens the game's window for WindowFrame; false with a message.
     bool OpenWindow(std::string* error);
     // Ends a window run: shuts the game down, closes the window; returns the exit status.
@@ -81,9 +85,10 @@ public:
     // the middle half of the screen), or "" when nothing was.
     std::string WatchFinish(PlayerControll& player);
     // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
-    // when an error was logged, objects piled up outside the level and the sound pool, the
-    // resident size grew by more than 5 % after the first few minutes, or 5 minutes of game time
-    // went by without a level passed or failed.
+    // when an error was logged, objects piled up outside the level and the sound pool, the resident
+    // size grew by more than 5 % after the first few minutes, a frame at a standstill got more than
+    // 10 % dearer per behaviour between minute 5 and the end, or 5 minutes of game time went by
+    // without a level passed or failed.
     int RunSoak();
 
     engine::World& world() { return *m_world; }
@@ -126,6 +131,8 @@ private:
     void UseWindowDpi(int windowWidth);
     void ApplyFrameStartEvents();
     void OpenScreenAfterStartUp();
+    // A frame left the world broken (PECKISH_CHECK_WORLD=1): prints what broke and exits with status 3.
+    [[noreturn]] void WorldBroken(const std::vector<std::string>& problems);
     void Shutdown();
 
     Options m_options;
@@ -152,6 +159,7 @@ private:
     bool m_shutDown = false;
     int m_startedFrames = 0;  // frames begun, counted for --screen
     bool m_screenOpened = false;
+    bool m_checksWorld = false;  // the world's check runs after every frame
 };
 
 // The program: parses the flags and runs; returns the exit status.

@@ -29,6 +29,8 @@ struct Options {
     std::string screenshot;  // PNG of the last frame
     // --screenshot-frames: frames (counted from 1, ascending) written as well, as FILE-<frame>.png.
     std::vector<int64_t> screenshotFrames;
+    // --quality low|high: the render level forced (0 or 1) whatever the renderer and the device.
+    std::optional<int> quality;
     bool adsManual = false;    // headless: overlays close only when told
     bool adsWatchAll = false;  // headless: every rewarded video is watched to the end
     // Whether overlays close by themselves when their countdown ends (default, and once set up: in

@@ -196,6 +196,12 @@ bool ReadScreenshotFrames(const std::string& text, Options& o, std::string*) {
     return ParseProbe(text, &all, &o.screenshotFrames) && !all;
 }
 
+bool ReadQuality(const std::string& text, Options& o, std::string*) {
+    if (text != "low" && text != "high") return false;
+    o.quality = text == "high" ? 1 : 0;
+    return true;
+}
+
 bool ReadScreen(const std::string& text, Options& o, std::string* what) {
     if (!ScreenOpener::IsKnown(text)) {
         *what = "no screen is called \"" + text + "\"";
@@ -306,6 +312,12 @@ std::vector<RunSetting> MakeTable() {
          .fromRecord = true,
          .rules = {Excludes({"headless"}, "--screenshot renders a window; leave out --headless"),
                    Needs({"frames"}, "--screenshot needs --frames N")}},
+        // What is drawn, not what is simulated: a replay may draw at either quality.
+        {.flag = "quality",
+         .value = Parsed(ReadQuality),
+         .help = "Render quality: low or high, whatever the machine and the device (default: low on a "
+                 "renderer without a GPU, else the device's)",
+         .expects = "low or high"},
         {.flag = "screenshot-frames",
          .value = Parsed(ReadScreenshotFrames),
          .help = "With --screenshot FILE.png: write these frames too (a comma list such as 30,60), as "

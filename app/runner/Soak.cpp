@@ -1,11 +1,13 @@
 // The soak: the bot plays the whole game for a number of minutes of game time while the run watches
-// for logged errors, objects that pile up and resident memory that grows.
+// for logged errors, objects that pile up, resident memory that grows and frames that get dearer.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,69 @@ double ResidentMegabytes() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// The main thread's CPU time: what the frames cost, whatever else the machine runs meanwhile.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The mean CPU time of the frames in [first, first + count), taken as the frames run.
+struct FrameTimeWindow {
+    int64_t first = 0;
+    int64_t count = 0;
+    double startCpu = 0;
+    double microseconds = -1;  // the mean a frame, once the window has run
+
+    void Before(int64_t frame) {
+        if (frame == first) startCpu = ThreadCpuSeconds();
+    }
+    void After(int64_t frame) {
+        if (frame == first + count - 1) microseconds = (ThreadCpuSeconds() - startCpu) * 1e6 / count;
+    }
+};
+
+size_t BehaviourCount(const engine::World& world) {
+    size_t n = 0;
+    std::vector<const engine::Transform*> stack;
+    for (const engine::GameObject* root : world.roots())
+        stack.push_back(root->transform());
+    while (!stack.empty()) {
+        const engine::Transform* t = stack.back();
+        stack.pop_back();
+        for (const auto& c : t->gameObject()->components())
+            n += c->isBehaviour() ? 1 : 0;
+        for (const engine::Transform* child : t->children())
+            stack.push_back(child);
+    }
+    return n;
+}
+
+// A frame at a standstill, taken at a level start: the world's frame with game time all but
+// stopped (the step is under one tick of the fixed-step clock) and no input, so that no physics
+// step runs and nothing moves; what is left is what the engine and the behaviours do every frame
+// anyway. Its cost per live behaviour must not grow with the time played, whatever the bot is doing
+// (a minute of play costs anything from 40 to 300 us a frame, as flights, shards and level sizes come).
+struct Standstill {
+    double minute = 0;
+    size_t behaviours = 0;
+    double microseconds = 0;  // a frame
+    double perBehaviour() const { return behaviours ? microseconds / static_cast<double>(behaviours) : 0; }
+
+    static Standstill Measure(engine::World& world, double minute) {
+        constexpr double kStep = 1e-6;  // seconds; the fixed-step clock counts 1/192000 s
+        constexpr int kWarmUp = 60;
+        constexpr int kFrames = 600;
+        const double realtime = engine::Time::realtimeAsDouble();
+        for (int i = 0; i < kWarmUp; ++i)
+            world.Tick(kStep, realtime);
+        const double start = ThreadCpuSeconds();
+        for (int i = 0; i < kFrames; ++i)
+            world.Tick(kStep, realtime);
+        return {minute, BehaviourCount(world), (ThreadCpuSeconds() - start) * 1e6 / kFrames};
+    }
+};
 
 size_t SubtreeCount(const engine::Transform* t) {
     if (!t) return 0;
@@ -72,10 +137,22 @@ int GameRunner::RunSoak() {
     const int64_t quietLimit = 5 * framesPerMinute;
     int64_t lastOutcome = 0, longestQuiet = 0, quietFrom = 0;
     int quietLevel = 0, levelBefore = 0;
+    // Frame time. The mean of the fifth and of the last minute, for the record; judged is the
+    // standstill at the first level start from minute 5 on against the one at the latest level start
+    // of the last twenty minutes (a bird that cannot finish a level stops the level starts), in a run
+    // long enough to have both apart.
+    const bool timed = m_options.frames >= 25 * framesPerMinute;
+    FrameTimeWindow fifthMinute{4 * framesPerMinute, framesPerMinute};
+    FrameTimeWindow lastMinute{m_options.frames - framesPerMinute, framesPerMinute};
+    std::optional<Standstill> standstillThen, standstillEnd;
     for (int64_t f = 0; f < m_options.frames; ++f) {
         const PlayerControll* before = PlayerControll::Registered();
         const BallState was = before ? before->GetBallState() : BallState::BallState_Start;
+        fifthMinute.Before(f);
+        lastMinute.Before(f);
         HeadlessFrame();
+        fifthMinute.After(f);
+        lastMinute.After(f);
         if (m_world->quitRequested()) break;
         // A level is prepared when the bird comes back to its start state.
         const PlayerControll* player = PlayerControll::Registered();
@@ -127,6 +204,12 @@ int GameRunner::RunSoak() {
                 std::printf("level %d had %zu objects when first built and %zu when built again\n", number,
                             it->second, level);
                 levelsGrew = true;
+            }
+            const double minute = static_cast<double>(f) / static_cast<double>(framesPerMinute);
+            if (timed && !standstillThen && f >= 4 * framesPerMinute) {
+                standstillThen = Standstill::Measure(*m_world, minute);
+            } else if (timed && f >= m_options.frames - 20 * framesPerMinute) {
+                standstillEnd = Standstill::Measure(*m_world, minute);
             }
         }
         if (f + 1 == referenceFrame) {
@@ -181,6 +264,25 @@ int GameRunner::RunSoak() {
     ok = ok && longestQuiet < quietLimit;
     std::printf("objects under the level root at the latest level start: %zu then, %zu at the end\n",
                 referenceLevel, levelNow);
+    if (fifthMinute.microseconds >= 0 && lastMinute.microseconds >= 0 && timed)
+        std::printf(
+            "frame time (main thread CPU, what the bot does sets it): %.1f us in minute 5, %.1f us in the "
+            "last minute\n",
+            fifthMinute.microseconds, lastMinute.microseconds);
+    if (standstillThen && standstillEnd) {
+        const double dearer = standstillEnd->perBehaviour() / standstillThen->perBehaviour() - 1;
+        std::printf(
+            "standstill frame at a level start: %.1f us for %zu behaviours (%.3f us each) at minute %.1f, "
+            "%.1f us for %zu (%.3f us each) at minute %.1f (%+.1f %%)\n",
+            standstillThen->microseconds, standstillThen->behaviours, standstillThen->perBehaviour(),
+            standstillThen->minute, standstillEnd->microseconds, standstillEnd->behaviours,
+            standstillEnd->perBehaviour(), standstillEnd->minute, dearer * 100);
+        ok = ok && dearer <= 0.10;
+    } else {
+        std::printf("frame time not judged: %s\n",
+                    timed ? "no level start in minute 5 or in the last twenty minutes"
+                          : "a run shorter than 25 minutes");
+    }
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // A sanitizer's allocator holds freed blocks back for a while: its resident size says nothing
     // of the game's.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -105,11 +104,20 @@ std::optional<WavFormat> ReadWavFormat(const uint8_t* body, size_t size, std::st
     return f;
 }
 
+// The bits of an integer read as a floating-point number of the same size.
+template <class To, class From>
+To BitsAs(From bits) {
+    static_assert(sizeof(To) == sizeof(From));
+    To out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 int16_t ReadSample(const uint8_t* p, const WavFormat& f) {
     if (f.encoding == kFormatFloat) {
-        if (f.bits == 32) return FromUnit(std::bit_cast<float>(U32(p)));
+        if (f.bits == 32) return FromUnit(BitsAs<float>(U32(p)));
         const uint64_t bits = static_cast<uint64_t>(U32(p)) | static_cast<uint64_t>(U32(p + 4)) << 32;
-        return FromUnit(std::bit_cast<double>(bits));
+        return FromUnit(BitsAs<double>(bits));
     }
     switch (f.bits) {
         case 8:

@@ -2,7 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no extension header and no loopback mixing.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define PECKISH_AL_LOOPBACK 1
+#endif
 
 #include <algorithm>
 
@@ -23,7 +27,7 @@ constexpr const char* kTag = "audio";
 struct AudioDevice::Handles {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
+    void (*render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;  // alcRenderSamplesSOFT, loopback only
 };
 
 const char* AudioOutputName(AudioOutput output) {
@@ -92,10 +96,10 @@ void AudioDevice::HoldDevice(bool hold) {
         m_warnedNoPause = true;
         return;
     }
-    auto pause =
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_al->device, "alcDevicePauseSOFT"));
-    auto resume =
-        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_al->device, "alcDeviceResumeSOFT"));
+    // The extension's two functions (the browser's OpenAL has them too, but no header naming their type).
+    using Hold = void (*)(ALCdevice*);
+    auto pause = reinterpret_cast<Hold>(alcGetProcAddress(m_al->device, "alcDevicePauseSOFT"));
+    auto resume = reinterpret_cast<Hold>(alcGetProcAddress(m_al->device, "alcDeviceResumeSOFT"));
     if (hold && pause) pause(m_al->device);
     if (!hold && resume) resume(m_al->device);
 }
@@ -142,6 +146,7 @@ bool AudioDevice::OpenLoopback(int sampleRate, int channels) {
         Log::Tagged(LogType::Error, kTag, "loopback mixing takes 1 or 2 channels");
         return false;
     }
+#ifdef PECKISH_AL_LOOPBACK
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         Log::Tagged(LogType::Error, kTag, "the audio library has no loopback mixing");
         return false;
@@ -154,7 +159,7 @@ bool AudioDevice::OpenLoopback(int sampleRate, int channels) {
     auto handles = std::make_unique<Handles>();
     handles->device = open(nullptr);
     if (!handles->device) return false;
-    handles->render = render;
+    handles->render = reinterpret_cast<void (*)(ALCdevice*, ALCvoid*, ALCsizei)>(render);
     m_al = std::move(handles);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate,
@@ -165,6 +170,11 @@ bool AudioDevice::OpenLoopback(int sampleRate, int channels) {
     m_output = AudioOutput::Loopback;
     m_loopbackChannels = channels;
     return true;
+#else
+    (void)sampleRate;
+    Log::Tagged(LogType::Error, kTag, "the audio library has no loopback mixing");
+    return false;
+#endif
 }
 
 void AudioDevice::Render(std::span<float> out) {

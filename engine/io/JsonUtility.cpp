@@ -3,15 +3,15 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/io/NumberText.h"
+
 namespace engine::json_detail {
 
 namespace {
 
-template <class T>
-bool ReadsBackAs(const char* text, const char* end, T value) {
+bool ReadsBackAs(const std::string& text, float value) {
     double parsed = 0;
-    auto result = std::from_chars(text, end, parsed);
-    return result.ec == std::errc() && static_cast<T>(parsed) == value;
+    return ReadDouble(text, &parsed) && static_cast<float>(parsed) == value;
 }
 
 }  // namespace
@@ -21,18 +21,16 @@ void AppendFloat(std::string& out, float value) {
         out += "null";
         return;
     }
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value);
+    std::string text = ShortestText(value);
     // Readers parse numbers as doubles; the shortest float text nearly always survives that, and the
     // fallbacks keep the exceptions exact.
-    if (!ReadsBackAs(text, result.ptr, value)) {
-        int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-        result.ptr = text + n;
-        if (!ReadsBackAs(text, result.ptr, value)) {
-            result = std::to_chars(text, text + sizeof text, static_cast<double>(value));
-        }
+    if (!ReadsBackAs(text, value)) {
+        char printed[64];
+        int n = std::snprintf(printed, sizeof printed, "%.9g", static_cast<double>(value));
+        text.assign(printed, static_cast<size_t>(n));
+        if (!ReadsBackAs(text, value)) text = ShortestText(static_cast<double>(value));
     }
-    out.append(text, result.ptr);
+    out += text;
 }
 
 void AppendDouble(std::string& out, double value) {
@@ -40,9 +38,7 @@ void AppendDouble(std::string& out, double value) {
         out += "null";
         return;
     }
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+    AppendShortest(out, value);
 }
 
 void AppendInteger(std::string& out, int64_t value) {

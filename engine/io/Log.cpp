@@ -1,7 +1,5 @@
 #include "engine/io/Log.h"
 
-#include <execinfo.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -56,28 +54,7 @@ LogState& State() {
     return state;
 }
 
-StackTrace CaptureStackTrace() {
-    void* frames[32];
-    int count = backtrace(frames, 32);
-    // Skip this function, Write and the Log entry point.
-    StackTrace trace;
-    if (count > 3) trace.frames.assign(frames + 3, frames + count);
-    return trace;
-}
-
 }  // namespace
-
-std::string StackTrace::Text() const {
-    if (frames.empty()) return {};
-    char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
-    std::string text;
-    for (size_t i = 0; i < frames.size() && symbols; ++i) {
-        text += symbols[i];
-        text += '\n';
-    }
-    free(symbols);
-    return text;
-}
 
 const char* LogTypeName(LogType type) {
     switch (type) {
@@ -109,7 +86,8 @@ void Log::Write(LogType type, std::string_view message) {
                      message.data());
     }
     if (state.handlers.empty()) return;
-    StackTrace stack = state.captureStacks ? CaptureStackTrace() : StackTrace();
+    // Skip Write and the Log entry point.
+    StackTrace stack = state.captureStacks ? StackTrace::Capture(2) : StackTrace();
     if (state.inHandler) {
         // Logged by a handler: delivered once the current message has reached every handler. What
         // handlers log while those are delivered is dropped, so a handler that logs cannot loop.

@@ -19,6 +19,9 @@ const char* LogTypeName(LogType type);
 struct StackTrace {
     std::vector<void*> frames;
     std::string Text() const;
+    // The calling function's stack, leaving out its `skip` innermost frames (the caller itself with
+    // skip 1). Empty where the platform cannot walk the stack (the browser).
+    static StackTrace Capture(int skip);
 };
 
 class Log {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/io/DataFolderStorage.h"
 #include "engine/io/Log.h"
 
 // Index: file layout and result codes, opening and closing, reading and writing, batches, failures
@@ -51,6 +53,13 @@ bool IsLock(int rc) {
 
 bool IsFull(int rc) {
     return (rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_SHMSIZE;
+}
+
+// The same word in any letter case ("wal", "WAL").
+bool SameWord(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // Runs a statement to its end; `firstText` gets the first column of the first row.
@@ -308,9 +317,11 @@ int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded, std
     }
     if (rc == SQLITE_OK) rc = CheckSchema(m_db, &hasTable, why);
     if (rc == SQLITE_OK) rc = QuickCheck(m_db);
+    // The journal the data folder's storage takes: the write-ahead log on a disk.
+    const std::string journal = DataFolderStorage::JournalMode();
     std::string mode;
-    if (rc == SQLITE_OK) rc = Exec(m_db, "PRAGMA journal_mode=WAL", &mode);
-    if (rc == SQLITE_OK && mode != "wal") {
+    if (rc == SQLITE_OK) rc = Exec(m_db, ("PRAGMA journal_mode=" + journal).c_str(), &mode);
+    if (rc == SQLITE_OK && !SameWord(mode, journal)) {
         rc = SQLITE_READONLY;
         *why = "its log cannot be made";
     }
@@ -631,6 +642,7 @@ void PreferenceStore::AfterWrite(int rc, std::span<const std::string> keys) {
     if (rc == SQLITE_DONE) {
         for (size_t i = 0; i < keys.size() && !m_unwritten.empty(); ++i)
             m_unwritten.erase(keys[i]);
+        DataFolderStorage::Committed();
         return;
     }
     m_unwritten.insert(keys.begin(), keys.end());
@@ -650,6 +662,7 @@ bool PreferenceStore::Resync() {
     if (rc == SQLITE_DONE) {
         m_needsResync = false;
         m_unwritten.clear();
+        DataFolderStorage::Committed();
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
         if (!m_recovering) Log::Info(fmt::format("preference store {}: writes resumed", m_path));
         return true;

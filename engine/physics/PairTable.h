@@ -38,6 +38,12 @@ public:
         }
         if (dropped) Rehash(m_slots.size());  // keeps every probe chain whole
     }
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (const Slot& slot : m_slots) {
+            if (slot.used) visit(slot.entry);
+        }
+    }
     size_t size() const { return m_count; }
     void clear();
 

@@ -8,6 +8,7 @@
 //   6. Step: write-back and sweeps of fast bodies
 //   7. Touches and callbacks
 //   8. Queries and settings
+//   9. Checks
 //
 // Static colliders are Bullet collision objects of their own. A rigid body is one btRigidBody whose
 // shape is its solid colliders (the collider's own shape for one, a compound for more); its trigger
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +124,7 @@ struct ColliderProxy : Proxy {
 
 struct BodyProxy : Proxy {
     Rigidbody* rigidbody = nullptr;
+    ObjectId id;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> parts;                  // every collider it owns
@@ -505,6 +509,7 @@ void PhysicsWorld::Register(Rigidbody* body) {
     proxy->kind = ProxyKind::Body;
     proxy->body = proxy.get();
     proxy->rigidbody = body;
+    proxy->id = body->id();
     s.bodyByObject[go] = proxy.get();
     body->m_physics = this;
     body->m_slot = static_cast<int>(s.bodies.size());
@@ -1512,6 +1517,153 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* body) {
             s.dynamics.addCollisionObject(p->object.get(), LayerBit(p->layer),
                                           static_cast<int>(s.matrix[p->layer & 31]));
         }
+    }
+}
+
+// ---- 9. Checks ------------------------------------------------------------------------------------
+
+namespace {
+
+std::string Where(const Component& c) {
+    return "physics: the " + std::string(c.TypeName()) + " on \"" + c.gameObject()->Path() + "\"";
+}
+
+}  // namespace
+
+void PhysicsWorld::Validate(std::vector<std::string>& problems) const {
+    const State& s = *m;
+    // A component registered here: it must be live, know its slot, and be enabled on an active object.
+    auto checkRegistered = [&](const auto* c, ObjectId id, size_t slot) {
+        // Resolved before it is read: a component freed without unregistering would dangle.
+        if (!c || Object::Resolve(id) != c) {
+            const bool body = std::is_same_v<std::remove_cvref_t<decltype(*c)>, Rigidbody>;
+            problems.push_back("physics: slot " + std::to_string(slot) + " holds a destroyed " +
+                               (body ? "rigid body" : "collider"));
+            return false;
+        }
+        if (c->m_physics != this || c->m_slot != static_cast<int>(slot))
+            problems.push_back(Where(*c) + " does not know its place in the physics world");
+        if (c->gameObject()->world() != &s.world) problems.push_back(Where(*c) + " belongs to another world");
+        if (!c->enabledInWorld()) problems.push_back(Where(*c) + " is registered while disabled or inactive");
+        return true;
+    };
+    // Sorted, for membership tests that never follow a pointer that may be stale.
+    auto sorted = [](auto values) {
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    auto contains = [](const auto& values, const auto* value) {
+        return std::binary_search(values.begin(), values.end(), value);
+    };
+    std::vector<const BodyProxy*> bodies;
+    for (const auto& b : s.bodies)
+        bodies.push_back(b.get());
+    bodies = sorted(std::move(bodies));
+    std::vector<const ColliderProxy*> colliders;
+    for (const auto& c : s.colliders)
+        colliders.push_back(c.get());
+    colliders = sorted(std::move(colliders));
+    std::vector<std::pair<const btCollisionObject*, const Proxy*>> placed;  // what should be in Bullet
+
+    for (size_t i = 0; i < s.colliders.size(); ++i) {
+        const ColliderProxy& c = *s.colliders[i];
+        if (!checkRegistered(c.collider, c.id, i)) continue;
+        if (c.owner) {
+            if (!contains(bodies, c.owner)) {
+                problems.push_back(Where(*c.collider) + " belongs to a rigid body that is not registered");
+            } else if (std::count(c.owner->parts.begin(), c.owner->parts.end(), &c) != 1) {
+                problems.push_back(Where(*c.collider) + " is not listed once among its rigid body's parts");
+            }
+        }
+        if (c.object && ProxyOf(c.object.get()) != &c)
+            problems.push_back(Where(*c.collider) + ": its physics object points elsewhere");
+        if (c.inWorld) {
+            if (c.object) {
+                placed.emplace_back(c.object.get(), &c);
+            } else {
+                problems.push_back(Where(*c.collider) + " counts as placed but has no physics object");
+            }
+        }
+    }
+    for (size_t i = 0; i < s.bodies.size(); ++i) {
+        const BodyProxy& b = *s.bodies[i];
+        if (!checkRegistered(b.rigidbody, b.id, i)) continue;
+        const Rigidbody& r = *b.rigidbody;
+        auto found = s.bodyByObject.find(r.gameObject());
+        if (found == s.bodyByObject.end() || found->second != &b)
+            problems.push_back(Where(r) + " is not the body its object maps to");
+        if (r.m_body != b.rb.get()) problems.push_back(Where(r) + " points at another physics body");
+        if (b.rb && ProxyOf(b.rb.get()) != &b)
+            problems.push_back(Where(r) + ": its physics body points elsewhere");
+        if (b.inWorld) {
+            if (b.rb) {
+                placed.emplace_back(b.rb.get(), &b);
+            } else {
+                problems.push_back(Where(r) + " counts as placed but has no physics body");
+            }
+        }
+        for (const ColliderProxy* p : b.parts) {
+            if (!contains(colliders, p)) {
+                problems.push_back(Where(r) + " has a part that is not a registered collider");
+            } else if (p->owner != &b) {
+                problems.push_back(Where(r) + " has a part that names another body");
+            }
+        }
+        for (const auto* list : {&b.solids, &b.followers}) {
+            for (const ColliderProxy* p : *list) {
+                if (std::find(b.parts.begin(), b.parts.end(), p) == b.parts.end())
+                    problems.push_back(Where(r) + " is shaped by a collider that is not its part");
+            }
+        }
+    }
+    // With each body the one its object maps to, equal sizes leave no object with two bodies.
+    if (s.bodyByObject.size() != s.bodies.size())
+        problems.push_back("physics: " + std::to_string(s.bodyByObject.size()) + " objects map to a body, " +
+                           std::to_string(s.bodies.size()) + " bodies are registered");
+
+    // The physics engine holds exactly the objects placed, each pointing back at its own proxy.
+    placed = sorted(std::move(placed));
+    const btCollisionObjectArray& objects = s.dynamics.getCollisionObjectArray();
+    size_t matched = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        auto it = std::lower_bound(placed.begin(), placed.end(),
+                                   std::make_pair(o, static_cast<const Proxy*>(nullptr)));
+        if (it == placed.end() || it->first != o || ProxyOf(o) != it->second) {
+            problems.push_back("physics: the physics engine holds an object that no collider or body placed");
+        } else {
+            ++matched;
+        }
+    }
+    if (matched != placed.size())
+        problems.push_back("physics: " + std::to_string(placed.size() - std::min(matched, placed.size())) +
+                           " colliders or bodies count as placed but are not in the physics engine");
+
+    // A pair remembered from a step still names live objects: a proxy's (placed or taken out for a
+    // rebuild), or one retired and not yet freed.
+    std::vector<const void*> held;
+    for (const auto& b : s.bodies) {
+        if (b->rb) held.push_back(b->rb.get());
+    }
+    for (const auto& c : s.colliders) {
+        if (c->object) held.push_back(c->object.get());
+    }
+    for (const auto& object : s.retired)
+        held.push_back(object.get());
+    held = sorted(std::move(held));
+    size_t stale = 0;
+    s.pairs.ForEach(
+        [&](const PairTable::Entry& e) { stale += !contains(held, e.first) || !contains(held, e.second); });
+    if (stale > 0)
+        problems.push_back("physics: " + std::to_string(stale) + " touching pairs name freed objects");
+
+    // Once synced, each collider belongs to the nearest registered body on its object or an ancestor.
+    if (s.dirty || s.ownersDirty || GameObject::editStamp() != s.stamp) return;
+    for (const auto& c : s.colliders) {
+        if (c->gone || c->fresh || Object::Resolve(c->id) != c->collider) continue;
+        if (ResolveOwner(s, *c->collider) != c->owner)
+            problems.push_back(Where(*c->collider) +
+                               " belongs to another body than the nearest one above it");
     }
 }
 

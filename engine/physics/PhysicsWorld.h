@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
@@ -56,6 +58,10 @@ public:
     void FixedStep(float dt) override;
     // Brings the physics world up to the scene (see Sync above); steps and queries do it themselves.
     void Sync();
+    // Part of World::Validate: colliders and bodies registered here and the physics engine's objects
+    // pointing at each other, each collider's body its nearest one once synced, no touch left on a
+    // freed object.
+    void Validate(std::vector<std::string>& problems) const override;
 
     // See Physics::Raycast.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,

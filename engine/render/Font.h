@@ -41,7 +41,9 @@ struct TextLine {
 class Font final : public Asset {
 public:
     static constexpr AssetKind Kind = AssetKind::Font;
-    static constexpr int kPageSize = 1024;
+    // Atlas pages are this many texels a side (one byte each, held twice: here and by the GPU); a
+    // page fits the largest glyph, and the game's text at all its sizes takes one or two.
+    static constexpr int kPageSize = 512;
     static constexpr int kMaxRasterSize = 256;  // larger text scales glyphs drawn at this size
     // Atlas pages at most; when they are full the atlas starts over on the same pages, and glyphs
     // are rasterised again as they are drawn (text shown at ever-changing sizes cannot grow it).

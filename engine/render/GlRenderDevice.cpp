@@ -1,6 +1,5 @@
 #include "engine/render/GlRenderDevice.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/io/Time.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Mesh.h"
@@ -34,8 +34,13 @@ static_assert(sizeof(Vertex2D) == sizeof(ImDrawVert) && offsetof(Vertex2D, uv) =
 
 constexpr int kShadowMapSize = 1024;      // texels a side; the pass costs about its pixel count on llvmpipe
 constexpr float kShadowDistance = 30.0f;  // shadows fall within this distance of the camera
+// The sky's grid over the screen, in cells across and up: rows of 30 pixels keep the gradient within
+// a step of 8-bit colour of the exact one; along a row it changes little (unless the camera rolls),
+// and fewer cells cost a software renderer less set-up than the pixels they save.
+constexpr int kSkyColumns = 8, kSkyRows = 32;
 
 uint64_t g_nextContext = 1;
+bool g_rendererLogged = false;
 std::set<uint64_t>& LiveContexts() {
     static auto* live = new std::set<uint64_t>;
     return *live;
@@ -54,10 +59,11 @@ struct Program {
     }
 };
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+// `defines` go between the version line and the source (a variant's #define lines).
+GLuint Compile(GLenum type, const char* source, const std::string& defines, std::string* error) {
     GLuint shader = glCreateShader(type);
-    const char* parts[2] = {glsl::kGlslHeader, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {glsl::kGlslHeader, defines.c_str(), source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -71,10 +77,10 @@ GLuint Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+bool Link(Program& p, const char* vs, const char* fs, std::string* error, const std::string& defines = {}) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -96,6 +102,41 @@ bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
     return true;
 }
 
+// A program linked when a pass first needs it: a frame links only what it draws.
+struct LazyProgram {
+    Program program;
+    bool tried = false;
+};
+
+// The mesh program's variants (see kMeshVertex), by these bits.
+enum MeshVariant : int { kMeshLit = 1, kMeshTextured = 2, kMeshPixelLighting = 4, kMeshShadows = 8 };
+constexpr int kMeshVariants = 16;
+
+int MeshVariantOf(bool lit, bool textured, bool pixelLighting, bool shadows) {
+    int key = textured ? kMeshTextured : 0;
+    if (lit)
+        key |= kMeshLit | (pixelLighting ? kMeshPixelLighting : 0) |
+               (pixelLighting && shadows ? kMeshShadows : 0);
+    return key;
+}
+
+std::string MeshDefines(int key) {
+    std::string defines;
+    if (key & kMeshLit) defines += "#define LIT\n";
+    if (key & kMeshTextured) defines += "#define TEXTURED\n";
+    if (key & kMeshPixelLighting) defines += "#define PIXEL_LIGHTING\n";
+    if (key & kMeshShadows) defines += "#define SHADOWS\n";
+    return defines;
+}
+
+// A mesh variant with its uniforms' locations, and the view whose uniforms it holds.
+struct MeshProgram {
+    LazyProgram lazy;
+    GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1,
+          ambientGround = -1, shadowTexel = -1, eye = -1, twoSided = -1;
+    uint64_t view = 0;
+};
+
 void SetAlphaBlend() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -108,6 +149,7 @@ void SetAdditiveBlend() {
 struct GlRenderDevice::Impl {
     uint64_t context = 0;
     bool alive = false;
+    std::string rendererName;  // GL_RENDERER
     std::function<void()> makeCurrent;
     glm::ivec2 size{1, 1};
     int drawCalls = 0;
@@ -116,7 +158,12 @@ struct GlRenderDevice::Impl {
     GLint maxColorTextureSamples = 0;
     GLint maxTextureSize = 0;
 
-    Program mesh, depth, sky, particle, world, flat;
+    MeshProgram meshes[kMeshVariants];
+    LazyProgram depth, sky, particle, world, flat;
+    GLuint boundProgram = 0;     // the program last bound by this device in this frame
+    uint64_t viewCount = 0;      // views drawn: a mesh program uploads a view's uniforms once
+    bool pixelLighting = false;  // the frame's render level lights per pixel
+    bool viewsFlushed = false;   // the frame's views were sent on before its overlay
     // The programs of the resolve and present passes, linked when a pass first runs. Where one does
     // not link the pass falls back to a framebuffer blit, which a software renderer runs through a
     // shader of its own that it compiles anew in every process.
@@ -130,8 +177,16 @@ struct GlRenderDevice::Impl {
     GLuint instanceVbo = 0;
     GLuint particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
     GLuint worldVao = 0, worldVbo = 0;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLsizei skyIndexCount = 0;
     GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
     std::unordered_map<GLuint, GLsizei> meshIndexCounts;  // by vertex array
+    struct TextureShape {
+        int width = 0, height = 0;
+        bool alphaOnly = false, mips = false;
+        bool operator==(const TextureShape&) const = default;
+    };
+    std::unordered_map<GLuint, TextureShape> textureShapes;  // what each texture's storage holds
 
     // Frame buffers: the multisampled one (when the quality level asks) resolves into `resolve`,
     // which holds the finished frame.
@@ -152,9 +207,32 @@ struct GlRenderDevice::Impl {
 
     GLuint TargetFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
 
+    void UseProgram(GLuint id) {
+        if (id == boundProgram) return;
+        glUseProgram(id);
+        boundProgram = id;
+    }
+
+    // The pass's program, linked on first use; null (logged once) when it does not link, and the
+    // pass is left out.
+    Program* Ready(LazyProgram& p, const char* what, const char* vs, const char* fs,
+                   const std::string& defines = {}) {
+        if (!p.tried) {
+            p.tried = true;
+            std::string error;
+            if (!Link(p.program, vs, fs, &error, defines)) {
+                Log::Error(std::string("cannot draw ") + what + ": " + error);
+                glDeleteProgram(p.program.id);
+                p.program.id = 0;
+            }
+        }
+        return p.program.id ? &p.program : nullptr;
+    }
+
     // The pass's program for `variant`, or null (logged once) when it does not link.
     Program* Optional(OptionalProgram& p, const std::string& fragment, const char* what, int variant = 0) {
         if (!p.tried || p.variant != variant) {
+            if (boundProgram == p.program.id) boundProgram = 0;
             glDeleteProgram(p.program.id);
             p.program = {};
             std::string error;
@@ -176,7 +254,7 @@ struct GlRenderDevice::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(program.id);
+        UseProgram(program.id);
         glUniform1i(program["uFrame"], 0);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -195,12 +273,14 @@ struct GlRenderDevice::Impl {
                               GL_NEAREST);
             return;
         }
+#ifdef PECKISH_GL_DESKTOP
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glViewport(0, 0, fboSize.x, fboSize.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
         DrawScreenTriangle(*p);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
     }
 
     // ---- Resources ------------------------------------------------------------------------------
@@ -212,6 +292,7 @@ struct GlRenderDevice::Impl {
             if (g.slot.context != context) return all || !live.count(g.slot.context);
             if (g.kind == GpuResource::Kind::Texture) {
                 glDeleteTextures(1, &g.slot.names[0]);
+                textureShapes.erase(g.slot.names[0]);
             } else {
                 glDeleteVertexArrays(1, &g.slot.names[0]);
                 glDeleteBuffers(2, &g.slot.names[1]);
@@ -242,18 +323,47 @@ struct GlRenderDevice::Impl {
         glBindTexture(GL_TEXTURE_2D, slot.names[0]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool alphaOnly = texture->isAlphaOnly();
+        const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
+        // A changed picture of the same shape (a font atlas that got new glyphs) is written into the
+        // storage it has; only a new shape re-specifies it.
+        const TextureShape shape{image.width(), image.height(), alphaOnly, mips};
+        TextureShape& uploaded = textureShapes[slot.names[0]];
+        const bool sameShape = uploaded == shape;
+        uploaded = shape;
         auto upload = [&](GLint level, const Image& pixels) {
-            glTexImage2D(GL_TEXTURE_2D, level, alphaOnly ? GL_R8 : GL_RGBA8, pixels.width(), pixels.height(),
-                         0, alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            const uint8_t* data = pixels.data();
+            GLenum internalFormat = alphaOnly ? GL_R8 : GL_RGBA8;
+            GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+#ifndef PECKISH_GL_DESKTOP
+            std::vector<uint8_t> rgba;
+            if (alphaOnly) {
+                // White with the image's alpha, which a swizzle makes of one channel elsewhere.
+                const size_t count =
+                    static_cast<size_t>(pixels.width()) * static_cast<size_t>(pixels.height());
+                rgba.assign(count * 4, 255);
+                for (size_t i = 0; i < count; ++i)
+                    rgba[i * 4 + 3] = pixels.data()[i];
+                data = rgba.data();
+                internalFormat = GL_RGBA8;
+                format = GL_RGBA;
+            }
+#endif
+            if (sameShape)
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, pixels.width(), pixels.height(), format,
+                                GL_UNSIGNED_BYTE, data);
+            else
+                glTexImage2D(GL_TEXTURE_2D, level, internalFormat, pixels.width(), pixels.height(), 0, format,
+                             GL_UNSIGNED_BYTE, data);
         };
         upload(0, image);
+#ifdef PECKISH_GL_DESKTOP
         if (alphaOnly) {
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
         // The smaller levels are made here rather than with glGenerateMipmap: a software renderer
         // compiles a shader for that in every process, which costs more than the whole chain.
-        const bool mips = texture->mipmaps && texture->filter == FilterMode::Trilinear;
         GLint levels = 0;
         if (mips && (image.width() > 1 || image.height() > 1)) {
             Image level = image.HalfSize();
@@ -383,6 +493,9 @@ struct GlRenderDevice::Impl {
 
     // The multisampled target: a colour texture (resolved by a pass of our own) and a depth buffer.
     bool MakeMultisampled() {
+#ifndef PECKISH_GL_DESKTOP
+        return false;
+#else
         glGenFramebuffers(1, &msaaFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenTextures(1, &msaaColor);
@@ -401,6 +514,7 @@ struct GlRenderDevice::Impl {
         glDeleteRenderbuffers(1, &msaaDepth);
         msaaFbo = msaaColor = msaaDepth = 0;
         return false;
+#endif
     }
 
     void EnsureFramebuffers() {
@@ -510,7 +624,10 @@ struct GlRenderDevice::Impl {
         return true;
     }
 
-    void ShadowPass(const RenderView& view) {
+    // False when the pass cannot draw (its program does not link).
+    bool ShadowPass(const RenderView& view) {
+        Program* program = Ready(depth, "shadows", glsl::kDepthVertex, glsl::kDepthFragment);
+        if (!program) return false;
         EnsureShadowMap();
         // The map must not stay bound for sampling while it is drawn into.
         glActiveTexture(GL_TEXTURE1);
@@ -525,66 +642,137 @@ struct GlRenderDevice::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        UseProgram(program->id);
+        glUniformMatrix4fv((*program)["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (const MeshBatch& b : view.opaque)
             if (b.castShadows) DrawBatch(b, view.instancing);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        return true;
+    }
+
+    void MakeSkyGrid() {
+        std::vector<float> corners;
+        for (int y = 0; y <= kSkyRows; ++y)
+            for (int x = 0; x <= kSkyColumns; ++x)
+                corners.insert(corners.end(), {-1.0f + 2.0f * x / kSkyColumns, -1.0f + 2.0f * y / kSkyRows});
+        std::vector<uint16_t> indices;
+        const int row = kSkyColumns + 1;
+        for (int y = 0; y < kSkyRows; ++y) {
+            for (int x = 0; x < kSkyColumns; ++x) {
+                const uint16_t a = static_cast<uint16_t>(y * row + x), b = static_cast<uint16_t>(a + 1),
+                               c = static_cast<uint16_t>(a + row), e = static_cast<uint16_t>(c + 1);
+                indices.insert(indices.end(), {a, b, e, a, e, c});
+            }
+        }
+        glGenVertexArrays(1, &skyVao);
+        glBindVertexArray(skyVao);
+        glGenBuffers(1, &skyVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        glGenBuffers(1, &skyIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        skyIndexCount = static_cast<GLsizei>(indices.size());
     }
 
     // The sky lies on the far plane: drawn after the opaque geometry, it shades only the pixels
     // nothing covers.
     void DrawSky(const RenderView& view) {
+        Program* program = Ready(sky, "the sky", glsl::kSkyVertex, glsl::kSkyFragment);
+        if (!program) return;
+        Program& sky = *program;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        glUseProgram(sky.id);
+        UseProgram(sky.id);
         const glm::mat4 inv = glm::inverse(view.projection * view.view);
         glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3f(sky["uTop"], view.skyTop.r, view.skyTop.g, view.skyTop.b);
-        glUniform3f(sky["uHorizon"], view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
-        glUniform3f(sky["uBottom"], view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUniform4f(sky["uTop"], view.skyTop.r, view.skyTop.g, view.skyTop.b, 1);
+        glUniform4f(sky["uHorizon"], view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b, 1);
+        glUniform4f(sky["uBottom"], view.skyBottom.r, view.skyBottom.g, view.skyBottom.b, 1);
+        if (!skyVao) MakeSkyGrid();
+        glBindVertexArray(skyVao);
+        glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls;
     }
 
-    void UseMeshProgram(const RenderView& view, const glm::mat4& viewProj, bool shadows) {
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(mesh["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform1i(mesh["uTexture"], 0);
-        glUniform1i(mesh["uShadowMap"], 1);
-        glUniform1i(mesh["uShadows"], shadows ? 1 : 0);
-        glUniform2f(mesh["uShadowTexel"], 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
-        glUniform3fv(mesh["uLightDir"], 1, glm::value_ptr(glm::normalize(view.lightDirection)));
-        glUniform3f(mesh["uLightColor"], view.lightColor.r, view.lightColor.g, view.lightColor.b);
-        glUniform3f(mesh["uAmbientSky"], view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);
-        glUniform3f(mesh["uAmbientGround"], view.ambientGround.r, view.ambientGround.g, view.ambientGround.b);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
-        glActiveTexture(GL_TEXTURE0);
+    // The mesh variant for a batch, bound with the view's uniforms; null when it does not link.
+    MeshProgram* UseMeshProgram(const RenderView& view, const glm::mat4& viewProj, int key) {
+        MeshProgram& m = meshes[key];
+        if (!m.lazy.tried) {
+            Program* p = Ready(m.lazy, "meshes", glsl::kMeshVertex, glsl::kMeshFragment, MeshDefines(key));
+            if (p) {
+                m.viewProj = glGetUniformLocation(p->id, "uViewProj");
+                m.lightViewProj = glGetUniformLocation(p->id, "uLightViewProj");
+                m.lightDir = glGetUniformLocation(p->id, "uLightDir");
+                m.lightColor = glGetUniformLocation(p->id, "uLightColor");
+                m.ambientSky = glGetUniformLocation(p->id, "uAmbientSky");
+                m.ambientGround = glGetUniformLocation(p->id, "uAmbientGround");
+                m.shadowTexel = glGetUniformLocation(p->id, "uShadowTexel");
+                m.eye = glGetUniformLocation(p->id, "uEye");
+                m.twoSided = glGetUniformLocation(p->id, "uTwoSided");
+                UseProgram(p->id);
+                glUniform1i(glGetUniformLocation(p->id, "uTexture"), 0);
+                glUniform1i(glGetUniformLocation(p->id, "uShadowMap"), 1);
+                glUniform2f(m.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+            }
+        }
+        if (!m.lazy.program.id) return nullptr;
+        UseProgram(m.lazy.program.id);
+        if (m.view == viewCount) return &m;
+        m.view = viewCount;
+        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        if (!(key & kMeshLit)) return &m;
+        glUniform3fv(m.lightDir, 1, glm::value_ptr(glm::normalize(view.lightDirection)));
+        glUniform3f(m.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+        glUniform3f(m.ambientSky, view.ambientSky.r, view.ambientSky.g, view.ambientSky.b);
+        glUniform3f(m.ambientGround, view.ambientGround.r, view.ambientGround.g, view.ambientGround.b);
+        if (key & kMeshShadows) {
+            glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        } else if (!(key & kMeshPixelLighting)) {
+            // Where the camera is, or for an orthographic view (no perspective divide) the way it
+            // looks: which side of a two-sided face it sees.
+            const bool orthographic = view.projection[2][3] == 0.0f;
+            const glm::vec3 forward = glm::cross(view.cameraRight, view.cameraUp);
+            const glm::vec4 eye = orthographic ? glm::vec4(forward, 0) : glm::vec4(view.cameraPosition, 1);
+            glUniform4fv(m.eye, 1, glm::value_ptr(eye));
+        }
+        return &m;
     }
 
-    void DrawMeshBatch(const MeshBatch& b, bool instancing) {
-        glUniform1i(mesh["uLit"], b.lit ? 1 : 0);
-        BindTexture(b.texture);
+    void DrawMeshBatch(const RenderView& view, const glm::mat4& viewProj, const MeshBatch& b, bool shadows) {
+        const int key = MeshVariantOf(b.lit, b.texture != nullptr, pixelLighting, shadows);
+        MeshProgram* m = UseMeshProgram(view, viewProj, key);
+        if (!m) return;
+        if (m->twoSided >= 0) glUniform1i(m->twoSided, b.doubleSided ? 1 : 0);
+        if (key & kMeshTextured) BindTexture(b.texture);
+        if (key & kMeshShadows) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            glActiveTexture(GL_TEXTURE0);
+        }
         if (b.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
         }
-        DrawBatch(b, instancing);
+        DrawBatch(b, view.instancing);
     }
 
     void DrawWorldVertices(const std::vector<WorldVertex>& vertices, uint32_t first, uint32_t count,
                            GLenum mode, const glm::mat4& viewProj, const Texture* texture) {
         if (count == 0) return;
-        glUseProgram(world.id);
-        glUniformMatrix4fv(world["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(world["uTexture"], 0);
+        Program* program = Ready(world, "lines and ribbons", glsl::kWorldVertex, glsl::kTintedFragment);
+        if (!program) return;
+        UseProgram(program->id);
+        glUniformMatrix4fv((*program)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i((*program)["uTexture"], 0);
         BindTexture(texture);
         glBindVertexArray(worldVao);
         glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
@@ -595,7 +783,10 @@ struct GlRenderDevice::Impl {
     }
 
     void DrawParticles(const RenderView& view, const ParticleBatch& b, const glm::mat4& viewProj) {
-        glUseProgram(particle.id);
+        Program* program = Ready(particle, "particles", glsl::kParticleVertex, glsl::kTintedFragment);
+        if (!program) return;
+        Program& particle = *program;
+        UseProgram(particle.id);
         glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(particle["uRight"], 1, glm::value_ptr(view.cameraRight));
         glUniform3fv(particle["uUp"], 1, glm::value_ptr(view.cameraUp));
@@ -617,9 +808,12 @@ struct GlRenderDevice::Impl {
     // Draws a 2D list with a transform from its coordinates to clip space. `scissor` maps clip
     // rectangles to the frame (screen-space lists only).
     template <class Index>
-    void DrawFlat(const Vertex2D* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
+    bool DrawFlat(const Vertex2D* vertices, size_t vertexCount, const Index* indices, size_t indexCount,
                   const glm::mat4& transform) {
-        glUseProgram(flat.id);
+        Program* program = Ready(flat, "screens and text", glsl::kFlatVertex, glsl::kTintedFragment);
+        if (!program) return false;
+        Program& flat = *program;
+        UseProgram(flat.id);
         glUniformMatrix4fv(flat["uTransform"], 1, GL_FALSE, glm::value_ptr(transform));
         glUniform1i(flat["uTexture"], 0);
         glBindVertexArray(flatVao);
@@ -629,12 +823,14 @@ struct GlRenderDevice::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(Index)), indices,
                      GL_STREAM_DRAW);
+        return true;
     }
 
     void DrawList(const DrawList2D& list, const glm::mat4& transform, bool useClip) {
         if (list.empty()) return;
-        DrawFlat(list.vertices().data(), list.vertices().size(), list.indices().data(), list.indices().size(),
-                 transform);
+        if (!DrawFlat(list.vertices().data(), list.vertices().size(), list.indices().data(),
+                      list.indices().size(), transform))
+            return;
         for (const DrawList2D::Command& cmd : list.commands()) {
             if (cmd.indexCount == 0) continue;
             if (useClip && cmd.clipped) {
@@ -669,8 +865,9 @@ struct GlRenderDevice::Impl {
             glm::ortho(0.0f, static_cast<float>(size.x), static_cast<float>(size.y), 0.0f);
         for (int n = 0; n < data->CmdListsCount; ++n) {
             const ImDrawList* list = data->CmdLists[n];
-            DrawFlat(reinterpret_cast<const Vertex2D*>(list->VtxBuffer.Data), list->VtxBuffer.Size,
-                     list->IdxBuffer.Data, list->IdxBuffer.Size, transform);
+            if (!DrawFlat(reinterpret_cast<const Vertex2D*>(list->VtxBuffer.Data), list->VtxBuffer.Size,
+                          list->IdxBuffer.Data, list->IdxBuffer.Size, transform))
+                return;
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 if (cmd.UserCallback) continue;
                 const ImVec4 c = cmd.ClipRect;
@@ -690,22 +887,27 @@ struct GlRenderDevice::Impl {
     }
 
     bool Init(std::string* error) {
-        if (epoxy_gl_version() < 33) {
+        if (gl::Version() < gl::kVersionNeeded) {
             if (error)
-                *error = "OpenGL 3.3 is needed; the context offers " +
-                         std::to_string(epoxy_gl_version() / 10) + "." +
-                         std::to_string(epoxy_gl_version() % 10);
+                *error = std::string(gl::kApiName) + " " + std::to_string(gl::kVersionNeeded / 10) + "." +
+                         std::to_string(gl::kVersionNeeded % 10) + " is needed; the context offers " +
+                         std::to_string(gl::Version() / 10) + "." + std::to_string(gl::Version() % 10);
             return false;
         }
-        if (!Link(mesh, glsl::kMeshVertex, glsl::kMeshFragment, error) ||
-            !Link(depth, glsl::kDepthVertex, glsl::kDepthFragment, error) ||
-            !Link(sky, glsl::kSkyVertex, glsl::kSkyFragment, error) ||
-            !Link(particle, glsl::kParticleVertex, glsl::kTintedFragment, error) ||
-            !Link(world, glsl::kWorldVertex, glsl::kTintedFragment, error) ||
-            !Link(flat, glsl::kFlatVertex, glsl::kTintedFragment, error))
-            return false;
+        // The render quality follows the machine: a renderer without a GPU draws at the low level.
+        const GLubyte* name = glGetString(GL_RENDERER);
+        rendererName = name ? reinterpret_cast<const char*>(name) : "";
+        const bool software = QualitySettings::IsSoftwareRendererName(rendererName);
+        if (software != QualitySettings::softwareRenderer() || !g_rendererLogged) {
+            Log::Info("OpenGL renderer \"" + rendererName + "\"" +
+                      (software ? ": no GPU, drawn at the low quality level unless forced" : ""));
+            g_rendererLogged = true;
+        }
+        QualitySettings::SetSoftwareRenderer(software);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+#ifdef PECKISH_GL_DESKTOP
         glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorTextureSamples);
+#endif
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
@@ -809,12 +1011,17 @@ struct GlRenderDevice::Impl {
         if (!alive) return;
         CollectGarbage(true);
         DeleteFramebuffers();
-        for (Program* p : {&mesh, &depth, &sky, &particle, &world, &flat, &resolve.program, &present.program})
-            glDeleteProgram(p->id);
-        GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao};
-        glDeleteVertexArrays(4, vaos);
-        GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, worldVbo, flatVbo, flatIbo};
-        glDeleteBuffers(6, buffers);
+        for (MeshProgram& m : meshes)
+            glDeleteProgram(m.lazy.program.id);
+        for (LazyProgram* p : {&depth, &sky, &particle, &world, &flat})
+            glDeleteProgram(p->program.id);
+        glDeleteProgram(resolve.program.id);
+        glDeleteProgram(present.program.id);
+        GLuint vaos[] = {emptyVao, particleVao, worldVao, flatVao, skyVao};
+        glDeleteVertexArrays(5, vaos);
+        GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, worldVbo,
+                            flatVbo,     flatIbo,         skyVbo,      skyIbo};
+        glDeleteBuffers(8, buffers);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowMap);
         if (gui) {
@@ -869,6 +1076,10 @@ glm::ivec2 GlRenderDevice::drawableSize() const {
     return m_impl->size;
 }
 
+const std::string& GlRenderDevice::rendererName() const {
+    return m_impl->rendererName;
+}
+
 int GlRenderDevice::drawCalls() const {
     return m_impl->lastDrawCalls;
 }
@@ -878,6 +1089,8 @@ void GlRenderDevice::BeginFrame() {
     if (!d.alive) return;
     if (d.makeCurrent) d.makeCurrent();
     d.drawCalls = 0;
+    d.boundProgram = 0;  // another user of the context may have bound its own
+    d.viewsFlushed = false;
     d.CollectGarbage(false);
     d.EnsureFramebuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
@@ -892,13 +1105,15 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     Impl& d = *m_impl;
     if (!d.alive) return;
     const glm::mat4 viewProj = view.projection * view.view;
+    ++d.viewCount;
+    d.pixelLighting = QualitySettings::renderLevel() >= 1;
     if (!view.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.instances.size() * sizeof(MeshInstance)),
                      view.instances.data(), GL_STREAM_DRAW);
     }
-    const bool shadows = view.shadows && QualitySettings::shadows() && d.FitShadow(view);
-    if (shadows) d.ShadowPass(view);
+    const bool shadows =
+        view.shadows && QualitySettings::shadows() && d.FitShadow(view) && d.ShadowPass(view);
 
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
     glViewport(0, 0, d.size.x, d.size.y);
@@ -923,9 +1138,8 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    d.UseMeshProgram(view, viewProj, shadows);
     for (const MeshBatch& b : view.opaque)
-        d.DrawMeshBatch(b, view.instancing);
+        d.DrawMeshBatch(view, viewProj, b, shadows);
     glDisable(GL_CULL_FACE);
     d.DrawWorldVertices(view.lines, 0, static_cast<uint32_t>(view.lines.size()), GL_LINES, viewProj, nullptr);
     if (view.clear == CameraClear::Sky) d.DrawSky(view);
@@ -937,8 +1151,7 @@ void GlRenderDevice::DrawView(const RenderView& view) {
     for (const BlendedDraw& draw : view.blended) {
         switch (draw.kind) {
             case BlendedDraw::Kind::Mesh:
-                d.UseMeshProgram(view, viewProj, shadows);
-                d.DrawMeshBatch(view.blendedMeshes[draw.index], view.instancing);
+                d.DrawMeshBatch(view, viewProj, view.blendedMeshes[draw.index], shadows);
                 glDisable(GL_CULL_FACE);
                 break;
             case BlendedDraw::Kind::Particles:
@@ -968,6 +1181,10 @@ void GlRenderDevice::DrawView(const RenderView& view) {
 void GlRenderDevice::DrawOverlay(const DrawList2D& list) {
     Impl& d = *m_impl;
     if (!d.alive || list.empty()) return;
+    // The views go to the rasteriser now, while the screens are put together (a software renderer
+    // draws them on its own threads meanwhile, instead of all at the end of the frame).
+    if (!d.viewsFlushed) glFlush();
+    d.viewsFlushed = true;
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFbo());
     glViewport(0, 0, d.size.x, d.size.y);
     glDisable(GL_DEPTH_TEST);
@@ -1026,6 +1243,7 @@ void GlRenderDevice::CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize) {
     Impl& d = *m_impl;
     if (!d.alive) return;
     if (d.makeCurrent) d.makeCurrent();
+    d.boundProgram = 0;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowDrawableSize.x, windowDrawableSize.y);
     if (!d.frameReady) {

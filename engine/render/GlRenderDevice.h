@@ -1,9 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core device of a window: draws the renderer's views into its own frame buffers
-// (multisampled at quality levels that ask for it), then the 2D overlay and the debug GUI, and
-// keeps the finished frame for presenting and for screenshots. Shaders stay inside the OpenGL ES
-// 3.0 subset. Every GL call needs the window's context current; Shutdown() releases the GPU
-// objects while it still is.
+// (multisampled at render levels that ask for it, QualitySettings), then the 2D overlay and the
+// debug GUI, and keeps the finished frame for presenting and for screenshots. Shaders stay inside
+// the OpenGL ES 3.0 subset. Every GL call needs the window's context current; Shutdown() releases
+// the GPU objects while it still is.
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,8 @@ namespace engine {
 
 class GlRenderDevice final : public RenderDevice {
 public:
-    // Null with a message when a shader does not compile or the context is too old.
+    // Null with a message when the context is too old. Programs are linked when first drawn with;
+    // one that does not compile is logged as an error then, and what it draws is left out.
     static std::shared_ptr<GlRenderDevice> Create(glm::ivec2 drawableSize, std::string* error);
     ~GlRenderDevice() override;
 
@@ -34,6 +35,9 @@ public:
     void GuiPass(const std::function<void()>& drawAll) override;
     void EndFrame() override;
     int drawCalls() const override;
+    // GL_RENDERER of the context ("llvmpipe (LLVM 15.0.6, 256 bits)"); a software one makes the
+    // render quality low (QualitySettings).
+    const std::string& rendererName() const;
 
     // Copies the last finished frame into the default framebuffer (the window's back buffer).
     void CopyToDefaultFramebuffer(glm::ivec2 windowDrawableSize);

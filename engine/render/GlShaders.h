@@ -1,12 +1,20 @@
 #pragma once
 // GLSL sources of the GL device. They are written in the OpenGL ES 3.0 subset (explicit input and
 // output locations, precision statements, no features past GLSL ES 3.00) and get their version
-// line from kGlslHeader, the one place to change for an ES context.
+// line from kGlslHeader (the desktop's or the browser's, from GlApi.h).
+
+#include "engine/render/GlApi.h"
 
 namespace engine::glsl {
 
-inline constexpr const char* kGlslHeader = "#version 330 core\n";
+inline constexpr const char* kGlslHeader = gl::kGlslVersion;
 
+// The mesh program, in variants the device puts defines in front of (after the version line):
+//   LIT             lit by the main light and the ambient hemisphere, else the colour as it is;
+//   PIXEL_LIGHTING  lit per pixel (the high quality level), else per vertex, which is exact on
+//                   flat faces and costs a software renderer far less;
+//   SHADOWS         the main light's shadow map (with PIXEL_LIGHTING);
+//   TEXTURED        the batch's texture times its colour, else the colour alone.
 inline constexpr const char* kMeshVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -19,44 +27,78 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUv;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef LIT
+#ifdef PIXEL_LIGHTING
+out vec3 vNormal;
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
 out vec4 vShadow;
+#endif
+#else
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+// The camera's position (w 1), or the way it looks for an orthographic view (w 0), and whether
+// back faces are drawn (their side facing the camera is lit).
+uniform vec4 uEye;
+uniform int uTwoSided;
+#endif
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vColor = iColor;
+#ifdef TEXTURED
+    vUv = aUv * iUv.zw + iUv.xy;
+#endif
+#ifdef LIT
     // Normals go through the cofactor matrix: right for any scale, mirrored ones included.
     vec3 c0 = iModel0.xyz;
     vec3 c1 = iModel1.xyz;
     vec3 c2 = iModel2.xyz;
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float mirrored = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-    vNormal = mirrored * (cofactor * aNormal);
-    vUv = aUv * iUv.zw + iUv.xy;
-    vColor = iColor;
+    vec3 normal = mirrored * (cofactor * aNormal);
+#ifdef PIXEL_LIGHTING
+    vNormal = normal;
+#ifdef SHADOWS
     vShadow = uLightViewProj * world;
+#endif
+#else
+    vec3 n = normalize(normal);
+    vec3 toEye = uEye.w > 0.5 ? uEye.xyz - world.xyz : -uEye.xyz;
+    if (uTwoSided == 1 && dot(n, toEye) < 0.0) n = -n;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vColor.rgb *= ambient + uLightColor * ndl;
+#endif
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 precision highp float;
-precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform int uLit;
-uniform int uShadows;
-uniform vec2 uShadowTexel;
+#endif
+#if defined(LIT) && defined(PIXEL_LIGHTING)
+in vec3 vNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-layout(location = 0) out vec4 oColor;
+#ifdef SHADOWS
+precision highp sampler2DShadow;
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 
 // Four filtered comparisons a texel apart: each blends its four nearest texels' results, so the
 // edge is smoothed over a 3 x 3 texel area.
@@ -70,17 +112,27 @@ float Shadow(float ndl) {
                    texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), z)) +
                    texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), z)));
 }
+#endif
+#endif
+layout(location = 0) out vec4 oColor;
 
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, -uLightDir), 0.0);
-        float shadow = (uShadows == 1 && ndl > 0.0) ? Shadow(ndl) : 1.0;
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        base.rgb *= ambient + uLightColor * (ndl * shadow);
-    }
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#if defined(LIT) && defined(PIXEL_LIGHTING)
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    float shadow = ndl > 0.0 ? Shadow(ndl) : 1.0;
+#else
+    float shadow = 1.0;
+#endif
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    base.rgb *= ambient + uLightColor * (ndl * shadow);
+#endif
     oColor = base;
 }
 )";
@@ -103,36 +155,36 @@ precision highp float;
 void main() {}
 )";
 
-// The sky: each pixel's view direction from the far and near points under it. Those points are
-// linear in screen position before the divide, so the vertices carry them and pixels only divide.
-// The triangle lies on the far plane, behind everything drawn.
+// The sky: a gradient by the height of the view direction. It is worked out at the corners of a
+// grid over the screen (the device chooses its cells so that the colours between them, interpolated,
+// stay close to the exact ones), and pixels only take their colour (a software renderer would
+// otherwise spend more on the sky than on the rest of the frame). The grid
+// lies on the far plane, behind everything drawn. Its colour is a whole vec4 from uniforms, opaque
+// ones, not a constant alpha: the pixels then read the same inputs as the meshes' at the low level,
+// and a software renderer reuses the triangle setup it built for those instead of building another.
 inline constexpr const char* kSkyVertex = R"(
 precision highp float;
+layout(location = 0) in vec2 aPosition;
 uniform mat4 uInvViewProj;
-out vec4 vFar;
-out vec4 vNear;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
+out vec4 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(aPosition, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(aPosition, -1.0, 1.0);
+    vec3 dir = far.xyz / far.w - near.xyz / near.w;
+    float h = dir.y * inversesqrt(dot(dir, dir));
+    vColor = mix(uHorizon, h >= 0.0 ? uTop : uBottom, pow(abs(h), 0.6));
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
 precision highp float;
-in vec4 vFar;
-in vec4 vNear;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
+in vec4 vColor;
 layout(location = 0) out vec4 oColor;
-void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uBottom, pow(-h, 0.6));
-    oColor = vec4(c, 1.0);
-}
+void main() { oColor = vColor; }
 )";
 
 inline constexpr const char* kParticleVertex = R"(

@@ -2,6 +2,9 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#ifdef PECKISH_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +33,65 @@ void FlipRows(uint8_t* pixels, int width, int height, int channels) {
         std::memcpy(a, b, stride);
         std::memcpy(b, row.data(), stride);
     }
+}
+
+#ifdef PECKISH_HAVE_ZLIB
+// A PNG made with zlib at its fastest level, rows unfiltered: about a third of the time stb's
+// writer takes at its lightest useful level, and as small for the game's pictures.
+bool EncodePng(int width, int height, int channels, const uint8_t* topFirst, std::vector<uint8_t>* png) {
+    const size_t stride = static_cast<size_t>(width) * channels;
+    std::vector<uint8_t> rows((stride + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        rows[y * (stride + 1)] = 0;  // no filter
+        std::memcpy(&rows[y * (stride + 1) + 1], topFirst + y * stride, stride);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) !=
+        Z_OK)
+        return false;
+    auto be32 = [](uint32_t v, uint8_t* to) {
+        to[0] = static_cast<uint8_t>(v >> 24), to[1] = static_cast<uint8_t>(v >> 16);
+        to[2] = static_cast<uint8_t>(v >> 8), to[3] = static_cast<uint8_t>(v);
+    };
+    auto chunk = [&](const char type[4], const uint8_t* data, size_t size) {
+        uint8_t head[8];
+        be32(static_cast<uint32_t>(size), head);
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(0, head + 4, 4);
+        if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+        uint8_t tail[4];
+        be32(static_cast<uint32_t>(crc), tail);
+        png->insert(png->end(), head, head + 8);
+        if (size > 0) png->insert(png->end(), data, data + size);
+        png->insert(png->end(), tail, tail + 4);
+    };
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png->assign(kSignature, kSignature + 8);
+    static constexpr uint8_t kColourType[5] = {0, 0, 4, 2, 6};  // grey, grey and alpha, RGB, RGBA
+    uint8_t header[13] = {};
+    be32(static_cast<uint32_t>(width), header);
+    be32(static_cast<uint32_t>(height), header + 4);
+    header[8] = 8;  // bits a channel
+    header[9] = kColourType[channels];
+    chunk("IHDR", header, sizeof header);
+    chunk("IDAT", packed.data(), packedSize);
+    chunk("IEND", nullptr, 0);
+    return true;
+}
+#endif
+
+// Writes the bytes with every step checked: a full disk gives an error, and no cut file is left.
+bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out && std::fclose(out) != 0) ok = false;
+    if (ok) return true;
+    const int why = errno;
+    std::error_code ec;
+    if (out && std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
+    return false;
 }
 
 }  // namespace
@@ -160,34 +222,28 @@ bool Image::SavePng(const std::filesystem::path& file, std::string* error) const
         topFirst = m_pixels;
     }
     FlipRows(topFirst.data(), m_width, m_height, channels);
+    // Made in memory, then written.
+    std::vector<uint8_t> png;
+#ifdef PECKISH_HAVE_ZLIB
+    const bool made = EncodePng(m_width, m_height, channels, topFirst.data(), &png);
+#else
     // The writer's lightest compression, and rows stored without a prediction filter: trying every
     // filter on every row costs more than all the rest, and the game's flat-coloured sprites even
     // compress smallest unfiltered.
     stbi_write_png_compression_level = 5;
     stbi_write_force_png_filter = 0;
-    // Made in memory and written with every step checked: a full disk gives an error, not a cut file.
-    std::vector<uint8_t> png;
     auto append = [](void* context, void* data, int size) {
         auto* out = static_cast<std::vector<uint8_t>*>(context);
         out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
-    if (!stbi_write_png_to_func(append, &png, m_width, m_height, channels, topFirst.data(),
-                                m_width * channels)) {
+    const bool made = stbi_write_png_to_func(append, &png, m_width, m_height, channels, topFirst.data(),
+                                             m_width * channels) != 0;
+#endif
+    if (!made) {
         if (error) *error = "cannot make the PNG for " + file.string();
         return false;
     }
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    bool ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) {
-        const int why = errno;
-        std::error_code ec;
-        if (out && std::filesystem::is_regular_file(file, ec))
-            std::filesystem::remove(file, ec);  // no cut picture left behind
-        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
-        return false;
-    }
-    return true;
+    return WriteWhole(file, png, error);
 }
 
 }  // namespace engine

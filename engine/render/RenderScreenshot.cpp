@@ -1,6 +1,10 @@
 #include "engine/render/RenderScreenshot.h"
 
 #include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "engine/render/Image.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -74,8 +78,17 @@ void ScreenshotRun::EndFrame() {
 bool ScreenshotRun::Finish(std::string* error) {
     if (!m_window) return true;
     std::string why = m_error;
-    const bool ok = why.empty() && m_window->SaveScreenshot(m_path, &why);
+    // The picture is written while the window closes (both take a few milliseconds).
+    std::optional<Image> frame;
+    if (why.empty()) {
+        frame = m_window->ReadFrame();
+        if (!frame) why = "no frame has been rendered yet";
+    }
+    bool ok = false;
+    std::thread writer;
+    if (frame) writer = std::thread([&] { ok = frame->SavePng(m_path, &why); });
     Close();
+    if (writer.joinable()) writer.join();
     if (!ok && error) *error = why;
     return ok;
 }

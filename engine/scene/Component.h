@@ -30,6 +30,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy, and not marked for destruction.
     bool isActiveAndEnabled() const;
+    // OnEnable has run and OnDisable not since: the component takes part in its world's systems.
+    bool enabledInWorld() const { return m_onEnabledCalled; }
 
     template <class T>
     T* GetComponent() const;

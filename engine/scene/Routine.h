@@ -14,11 +14,11 @@
 // A host (a behaviour, or the routine host object) starts it through a RoutineRunner; starting runs
 // it at once up to its first wait.
 
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+#include "engine/scene/Coroutine.h"
 
 #include "engine/scene/Object.h"
 

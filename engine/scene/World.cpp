@@ -21,6 +21,11 @@ std::vector<World*>& LiveWorlds() {
     return *worlds;
 }
 
+World::BrokenWorldHandler& FrameCheck() {
+    static World::BrokenWorldHandler* check = new World::BrokenWorldHandler;
+    return *check;
+}
+
 Behaviour* AsBehaviour(Component* c) {
     return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
 }
@@ -80,8 +85,10 @@ void World::RegisterComponent(Component* component) {
 }
 
 void World::Unlist(Behaviour* b) {
-    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b)
+    if (b->m_listIndex < m_behaviours.size() && m_behaviours[b->m_listIndex] == b) {
         m_behaviours[b->m_listIndex] = nullptr;
+        ++m_newGaps;
+    }
     b->m_pendingStart = false;  // its entry in the start list no longer resolves
 }
 
@@ -578,11 +585,7 @@ void World::Tick(double unscaledDelta, double realtime) {
     }
     Draw();
     m_routines.ResumeEndOfFramePass();
-    DestroyQueued();
-    if (!m_inFrame) CompactBehaviours();
-    for (size_t s = 0; s < m_systems.size(); ++s)
-        m_systems[s]->EndFrame();
-    m_inFrame = false;
+    FinishFrame();
 }
 
 void World::Draw() {
@@ -598,10 +601,24 @@ void World::Draw() {
 void World::PausedFrame() {
     // The game stands still; the window keeps its picture, and what the hook destroyed goes.
     Draw();
+    FinishFrame();
+}
+
+void World::FinishFrame() {
     DestroyQueued();
+    // The update passes are over: the gaps of this frame's destroyed behaviours close.
+    CompactBehaviours();
+    m_newGaps = 0;
     for (size_t s = 0; s < m_systems.size(); ++s)
         m_systems[s]->EndFrame();
     m_inFrame = false;
+    if (BrokenWorldHandler& onBroken = FrameCheck()) {
+        if (std::vector<std::string> problems = Validate(); !problems.empty()) onBroken(*this, problems);
+    }
+}
+
+void World::ValidateEveryFrame(BrokenWorldHandler onBroken) {
+    FrameCheck() = std::move(onBroken);
 }
 
 void World::SetApplicationPaused(bool paused) {

@@ -49,6 +49,8 @@ public:
     virtual void EndFrame() {}
     // The application was paused or resumed (after the behaviours' hooks).
     virtual void ApplicationPause(bool /*paused*/) {}
+    // The system's part of World::Validate: appends one line for each broken invariant.
+    virtual void Validate(std::vector<std::string>& /*problems*/) const {}
 };
 
 // Objects made outside the world (a loaded template, a tree being built), owned until adopted.
@@ -93,13 +95,13 @@ public:
     const std::vector<GameObject*>& roots() const { return m_roots; }
     size_t objectCount() const { return m_objects.size(); }
 
+    // The first component of type T, roots in order and each depth first; unless includeInactive, the
+    // first that is active and enabled (a disabled one does not hide a later one in the same tree).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (GameObject* root : m_roots) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
-                if (!includeInactive && !IsActiveAndEnabled(t)) continue;
-                return t;
-            }
+            T* t = includeInactive ? root->GetComponentInChildren<T>(true) : FirstActiveAndEnabled<T>(*root);
+            if (t) return t;
         }
         return nullptr;
     }
@@ -165,14 +167,40 @@ public:
 
     // Fixed steps run so far.
     uint64_t fixedStepCount() const { return m_fixedSteps; }
+    // Slots of the update list, gaps included (the gaps of destroyed behaviours close as the frame ends).
+    size_t updateListSlots() const { return m_behaviours.size(); }
+
+    // ---- Checks ----
+    // The world's invariants, as a physics engine's debug validation checks its own: every object and
+    // component resolves through its handle, parent and child links agree both ways, the update list
+    // holds each behaviour once and no gap left from an earlier frame, the start list holds exactly
+    // the behaviours waiting for Start, and each system's own check (physics: bodies and colliders
+    // pointing at each other). One line for each broken one; empty when the world is sound.
+    std::vector<std::string> Validate() const;
+    // When set, every world runs Validate at the end of each frame and hands what it found to
+    // `onBroken` (the tests fail the running test; the program prints it and exits). Off by default:
+    // the check walks every object.
+    using BrokenWorldHandler = std::function<void(const World&, const std::vector<std::string>& problems)>;
+    static void ValidateEveryFrame(BrokenWorldHandler onBroken);
 
 private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
     friend class Behaviour;
+    friend struct WorldTamper;  // the check's tests break invariants on purpose
 
-    static bool IsActiveAndEnabled(const Component* c) { return c->isActiveAndEnabled(); }
+    template <class T>
+    static T* FirstActiveAndEnabled(const GameObject& object) {
+        if (!object.activeInHierarchy()) return nullptr;
+        for (const auto& c : object.components()) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
+        }
+        for (const Transform* child : object.transform()->children()) {
+            if (T* t = FirstActiveAndEnabled<T>(*child->gameObject())) return t;
+        }
+        return nullptr;
+    }
 
     void Register(GameObject* object);
     void RegisterComponent(Component* component);
@@ -193,10 +221,16 @@ private:
     void Draw();
     // The rest of a frame that started paused.
     void PausedFrame();
+    // Deferred destruction, the update list's gaps closed, the systems' end of frame, the check.
+    void FinishFrame();
+    bool Owns(const GameObject* object) const;
+    void ValidateObjects(std::vector<std::string>& problems) const;
+    void ValidateLists(std::vector<std::string>& problems) const;
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
+    size_t m_newGaps = 0;                  // gaps made in the update list since the last frame ended
     std::vector<ObjectId> m_pendingStart;  // behaviours waiting for Start, in creation order
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_componentDestroyQueue;

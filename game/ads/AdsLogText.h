@@ -2,8 +2,9 @@
 // How values read in the ad layer's log lines: switches as "True" or "False", numbers in their
 // shortest decimal form ("5", "0.1", "50").
 
-#include <charconv>
 #include <string>
+
+#include "engine/io/NumberText.h"
 
 namespace peckish::Assets::Script::Common::Ads {
 
@@ -12,9 +13,7 @@ inline const char* BoolText(bool value) {
 }
 
 inline std::string FloatText(float value) {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return engine::ShortestText(value);
 }
 
 }  // namespace peckish::Assets::Script::Common::Ads

@@ -24,35 +24,29 @@ LogWriter::LogWriter() {
     std::filesystem::create_directories(_logPath, ec);
     _fs = std::fopen(_logFilePath.c_str(), "ab");
     if (!_fs) Fail("cannot open the log file " + _logFilePath + ": " + std::strerror(errno));
-    m_worker = std::thread([this] { Run(); });
 }
 
 LogWriter::~LogWriter() {
-    {
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    m_worker.Drain();
     Release();
 }
 
 void LogWriter::Fail(std::string message) {
     // The first failure is reported and the writer stops writing: a broken file is not retried line
     // after line, and its reports cannot feed themselves.
-    std::lock_guard<std::mutex> lock(m_queueLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     if (m_failed) return;
     m_failed = true;
     m_failures.push_back(std::move(message) + "; the log file is no longer written");
 }
 
 bool LogWriter::failed() {
-    std::lock_guard<std::mutex> lock(m_queueLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     return m_failed;
 }
 
 std::vector<std::string> LogWriter::TakeFailures() {
-    std::lock_guard<std::mutex> lock(m_queueLock);
+    std::lock_guard<std::mutex> lock(m_stateLock);
     std::vector<std::string> out;
     out.swap(m_failures);
     return out;
@@ -63,14 +57,10 @@ void LogWriter::WriteLog(const std::string& msg, LogLevel level) {
 }
 
 void LogWriter::WriteLog(const std::string& msg, LogLevel, engine::StackTrace stack) {
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        // A worker that is writing or has lines waiting takes this one without being woken.
-        wake = m_queue.empty() && !m_busy;
-        m_queue.push_back(Line{msg, std::move(stack)});
-    }
-    if (wake) m_wake.notify_one();
+    m_worker.Post([this, text = msg, stack = std::move(stack)]() mutable {
+        AppendStack(text, stack);
+        Write(text, LogLevel::None);
+    });
 }
 
 void LogWriter::Write(const std::string& msg, LogLevel) {
@@ -95,8 +85,7 @@ void LogWriter::Release() {
 }
 
 void LogWriter::Drain() {
-    std::unique_lock<std::mutex> lock(m_queueLock);
-    m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    m_worker.Drain();
 }
 
 void LogWriter::AppendStack(std::string& text, const engine::StackTrace& stack) {
@@ -108,23 +97,6 @@ void LogWriter::AppendStack(std::string& text, const engine::StackTrace& stack) 
             it = m_symbols.emplace(frame, one.Text()).first;
         }
         text += it->second;
-    }
-}
-
-void LogWriter::Run() {
-    std::unique_lock<std::mutex> lock(m_queueLock);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty() && m_stop) return;
-        Line line = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_busy = true;
-        lock.unlock();
-        AppendStack(line.text, line.stack);
-        Write(line.text, LogLevel::None);
-        lock.lock();
-        m_busy = false;
-        if (m_queue.empty()) m_idle.notify_all();
     }
 }
 

@@ -1,17 +1,16 @@
 #pragma once
-// Appends lines to the dated log file "<data folder>/log/log_YYYYMMDD.txt" from a background worker.
-// One lock for all writers keeps every line and the closing of the file whole. Failures are kept
-// and reported on the main thread (ReportFailures), never from the worker.
+// Appends lines to the dated log file "<data folder>/log/log_YYYYMMDD.txt" from a background worker
+// (the engine's serial queue: a thread of its own, or the main loop in the browser). One lock for
+// all writers keeps every line and the closing of the file whole. Failures are kept and reported on
+// the main thread (ReportFailures), never from the worker.
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/io/SerialQueue.h"
 #include "game/services/LogLevel.h"
 
 namespace peckish {
@@ -42,7 +41,6 @@ public:
     bool failed();
 
 private:
-    void Run();
     void AppendStack(std::string& text, const engine::StackTrace& stack);
     void Fail(std::string message);
 
@@ -52,20 +50,11 @@ private:
     std::FILE* _fs = nullptr;
     static std::mutex _locker;
 
-    std::mutex m_queueLock;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    struct Line {
-        std::string text;
-        engine::StackTrace stack;  // appended as text by the worker
-    };
-    std::deque<Line> m_queue;
-    bool m_busy = false;
-    bool m_stop = false;
+    std::mutex m_stateLock;  // the failure state, shared with the worker
     bool m_failed = false;
     std::vector<std::string> m_failures;
     std::unordered_map<void*, std::string> m_symbols;  // the worker's names of return addresses
-    std::thread m_worker;
+    engine::SerialQueue m_worker;                      // last: its tasks use the members above
 };
 
 }  // namespace peckish

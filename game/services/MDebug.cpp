@@ -1,6 +1,5 @@
 #include "game/services/MDebug.h"
 
-#include <execinfo.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -95,16 +94,8 @@ void MDebug::Release() {
 }
 
 std::string MDebug::GetStacksInfo() {
-    void* frames[48];
-    int count = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, count);
-    std::string out;
-    for (int i = 2; i < count && symbols; ++i) {
-        out += symbols[i];
-        out += '\n';
-    }
-    std::free(symbols);
-    return out;
+    // Leaves out this operation and its caller.
+    return engine::StackTrace::Capture(2).Text();
 }
 
 void MDebug::ProcessExceptionReport(const std::string& message, const std::string& stackTrace,

@@ -131,6 +131,7 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --prefs " + dir.file("prefs.json"), "Skin"},
         {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
         {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
+        {"--headless --frames 5 --quality ultra", "--quality: expected low or high, got \"ultra\""},
         // Outside files are read up to a bound, whatever they are.
         {"--headless --frames 5 --prefs /dev/zero", "--prefs: /dev/zero is larger than 16 MB"},
         {"--headless --frames 5 --script /dev/zero", "script: /dev/zero is larger than 64 MB"},

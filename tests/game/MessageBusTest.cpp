@@ -109,6 +109,22 @@ TEST(MonoSingletonTest, FindsTheSceneComponentOrMakesOneUnderMain) {
     }
 }
 
+TEST(MonoSingletonTest, ALookupFindsAnEnabledManagerBehindADisabledOne) {
+    engine::Log::SetEcho(false);
+    engine::World world;
+    engine::GameObject* main = world.CreateObject("Main");
+    Manager* registered = world.CreateObject("First")->AddComponent<Manager>();
+    engine::GameObject* holder = world.CreateObject("Holder");
+    world.CreateObject("Off", holder->transform())->AddComponent<Manager>()->SetEnabled(false);
+    Manager* enabled = world.CreateObject("On", holder->transform())->AddComponent<Manager>();
+    ASSERT_EQ(Manager::Instance(), registered);
+    world.Destroy(registered->gameObject());
+    world.FlushDestroyed();
+    EXPECT_EQ(Manager::Instance(), enabled);
+    EXPECT_EQ(main->transform()->childCount(), 0);  // found, not made
+    world.Quit();
+}
+
 TEST(GameDataTest, DefaultsApplyWhereTheSceneLeavesValuesUnset) {
     GameData d;
     EXPECT_FLOAT_EQ(d.MinForce, 10);

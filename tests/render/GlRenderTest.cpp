@@ -41,11 +41,17 @@ protected:
         engine::Log::SetEcho(false);
         engine::Time::Reset();
         engine::QualitySettings::SetQualityLevel(1);
+        // These tests draw at the high level on any renderer (the one that follows the machine has
+        // a test of its own).
+        engine::QualitySettings::ForceRenderLevel(1);
         cameraObject = world.CreateObject("Camera");
         cameraObject->transform()->SetPosition({0, 0, -10});
         camera = cameraObject->AddComponent<engine::Camera>();
     }
-    void TearDown() override { engine::QualitySettings::SetQualityLevel(1); }
+    void TearDown() override {
+        engine::QualitySettings::SetQualityLevel(1);
+        engine::QualitySettings::ForceRenderLevel(std::nullopt);
+    }
     engine::MeshRenderer* Add(engine::PrimitiveType type, glm::vec3 at, glm::vec3 scale, Color color,
                               bool lit = true) {
         engine::GameObject* go = world.CreateObject(engine::Mesh::PrimitiveName(type));
@@ -304,7 +310,7 @@ TEST_F(GlRenderTest, ShadowsDarkenTheFloorAtTheHighLevelOnly) {
     Add(engine::PrimitiveType::Box, {0, 0, 0}, {10, 0.2f, 10}, {0.9f, 0.9f, 0.9f, 1});
     Add(engine::PrimitiveType::Box, {0, 2, 0}, glm::vec3(1.5f), {0.9f, 0.2f, 0.2f, 1});
     std::optional<Image> high = RenderFrames(world, 1, "shadows-high");
-    engine::QualitySettings::SetQualityLevel(0);
+    engine::QualitySettings::ForceRenderLevel(0);
     std::optional<Image> low = RenderFrames(world, 1, "shadows-low");
     ASSERT_TRUE(high && low);
     // A floor point under the box that the camera still sees (below the box's front edge), and one
@@ -318,7 +324,7 @@ TEST_F(GlRenderTest, ShadowsDarkenTheFloorAtTheHighLevelOnly) {
     EXPECT_NEAR(shadedLow.r, openHigh.r, 0.05f);
 }
 
-TEST_F(GlRenderTest, QualityLevelsSwitchAtRunTimeInOneWindow) {
+TEST_F(GlRenderTest, TheRenderLevelFollowsTheRendererAndSwitchesAtRunTimeInOneWindow) {
     camera->SetClearFlags(engine::CameraClear::SolidColor);
     camera->SetBackgroundColor({0, 0, 0, 1});
     engine::MeshRenderer* box = Add(engine::PrimitiveType::Box, {0, 0, 0}, glm::vec3(3), {1, 1, 1, 1}, false);
@@ -330,8 +336,11 @@ TEST_F(GlRenderTest, QualityLevelsSwitchAtRunTimeInOneWindow) {
     std::string error;
     ASSERT_TRUE(window.Open(options, &error)) << error;
     window.Attach(world);
+    const bool software = engine::QualitySettings::IsSoftwareRendererName(window.glDevice()->rendererName());
+    EXPECT_EQ(engine::QualitySettings::softwareRenderer(), software);
     // Grey levels along a row that crosses the box's tilted edges: multisampling blends the edges.
-    auto edgeShades = [&](int level) {
+    auto edgeShades = [&](std::optional<int> forced, int level) {
+        engine::QualitySettings::ForceRenderLevel(forced);
         engine::QualitySettings::SetQualityLevel(level);
         world.Tick(1.0 / 60, 0);
         window.Present();
@@ -342,12 +351,15 @@ TEST_F(GlRenderTest, QualityLevelsSwitchAtRunTimeInOneWindow) {
             shades.insert(static_cast<int>(std::lround(frame->GetPixel(x, 480).r * 255)));
         return shades;
     };
-    std::set<int> high = edgeShades(1);
-    std::set<int> low = edgeShades(0);
-    std::set<int> highAgain = edgeShades(1);
+    const std::set<int> high = edgeShades(1, 0);  // forced over the low quality level
+    const std::set<int> low = edgeShades(0, 1);
+    const std::set<int> highAgain = edgeShades(1, 1);
+    const std::set<int> automatic = edgeShades(std::nullopt, 1);
     EXPECT_EQ(low, (std::set<int>{0, 255}));
     EXPECT_GT(high.size(), 2u);
     EXPECT_EQ(high, highAgain);
+    // Without a GPU the high quality level draws low; with one, high.
+    EXPECT_EQ(automatic, software ? low : high);
     world.GetSystem<engine::Renderer>().SetDevice(nullptr);
 }
 

@@ -204,6 +204,69 @@ TEST_F(LifecycleTest, AFlushInsideTheUpdatePassDestroysAtOnceAndEveryOtherBehavi
                                                   "after.LateUpdate", "new.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, TheUpdateListClosesItsGapsAtTheEndOfEveryFrame) {
+    // A level swap destroys hundreds of behaviours from inside an update: the list walked three times a
+    // frame must not keep their slots, and the survivors keep their order.
+    struct Counted : engine::Behaviour {
+        int index = 0;
+        void Update() override { g_events.push_back(std::to_string(index)); }
+    };
+    struct Sweeper : engine::Behaviour {
+        std::vector<engine::GameObject*> doomed;
+        void Update() override {
+            for (engine::GameObject* go : doomed)
+                world()->Destroy(go);
+            doomed.clear();
+        }
+    };
+    auto* sweeper = world.CreateObject("Sweeper")->AddComponent<Sweeper>();
+    std::vector<engine::GameObject*> doomed;
+    for (int i = 0; i < 1000; ++i) {
+        engine::GameObject* go = world.CreateObject("Counted");
+        go->AddComponent<Counted>()->index = i;
+        if (i % 100 != 0) doomed.push_back(go);
+    }
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 1001u);
+    sweeper->doomed = doomed;
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 11u);
+    g_events.clear();
+    Frame();
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"0", "100", "200", "300", "400", "500", "600", "700", "800", "900"}));
+    // Between frames an immediate destroy leaves its gap until the next frame ends.
+    world.DestroyImmediate(world.roots().back());
+    EXPECT_EQ(world.updateListSlots(), 11u);
+    EXPECT_TRUE(world.Validate().empty());
+    Frame();
+    EXPECT_EQ(world.updateListSlots(), 10u);
+}
+
+TEST_F(LifecycleTest, FindObjectOfTypeLooksPastADisabledMatch) {
+    struct Manager : engine::Behaviour {};
+    struct Case {
+        const char* name;
+        bool firstOnChild;  // the disabled one on a child of the root, else beside the enabled one
+    };
+    for (const Case& c : {Case{"beside it", false}, Case{"on a child before it", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::World w;
+        engine::GameObject* root = w.CreateObject("Root");
+        engine::GameObject* first = c.firstOnChild ? w.CreateObject("A", root->transform()) : root;
+        Manager* disabled = first->AddComponent<Manager>();
+        disabled->SetEnabled(false);
+        engine::GameObject* inactive = w.CreateObject("Inactive", root->transform());
+        inactive->AddComponent<Manager>();
+        inactive->SetActive(false);
+        Manager* enabled = w.CreateObject("B", root->transform())->AddComponent<Manager>();
+        EXPECT_EQ(w.FindObjectOfType<Manager>(), enabled);
+        EXPECT_EQ(w.FindObjectOfType<Manager>(true), disabled);
+        enabled->SetEnabled(false);
+        EXPECT_EQ(w.FindObjectOfType<Manager>(), nullptr);
+    }
+}
+
 TEST_F(LifecycleTest, FindByPathActiveOnly) {
     engine::GameObject* root = world.CreateObject("UIRoot");
     engine::GameObject* canvas = world.CreateObject("TopCanvas", root->transform());

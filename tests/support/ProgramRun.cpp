@@ -1,5 +1,6 @@
 #include "tests/support/ProgramRun.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -21,6 +22,10 @@ ProgramRun RunPeckish(const std::string& args, const std::string& env) {
         run.err.append(buffer, n);
     const int status = pclose(p);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The program checks its world after every frame (PECKISH_CHECK_WORLD, set by the tests' main):
+    // whatever the test expects of the run, a broken world fails it.
+    if (const size_t at = run.err.find("peckish: the world check failed"); at != std::string::npos)
+        ADD_FAILURE() << "peckish " << args << ":\n" << run.err.substr(at);
     return run;
 }
 

@@ -186,7 +186,7 @@ private:
     std::size_t m_count = 0;
 };
 
-// Items by id, indexed in one go once all ids are known. Files written by the runtime number their
+// Items by id, indexed in one go once all ids are known. Files of the reference serializer number their
 // objects densely around zero and their keys densely, so a direct table usually serves and keeps
 // memory access in file order; other files get the hash map.
 class IdLookup {

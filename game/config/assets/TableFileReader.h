@@ -1,6 +1,6 @@
 #pragma once
-// Reads a config table file: one object graph in the binary object-graph format of the .NET runtime,
-// holding a table object, its UInt32-keyed dictionary, the pair array and the records.
+// Reads a config table file: one object graph in the published binary object-graph stream format
+// (MS-NRBF), holding a table object, its UInt32-keyed dictionary, the pair array and the records.
 //
 // The file is outside data. Every length, count and id is checked against what is left of the input
 // before anything is allocated; ids are any signed 32-bit numbers; references are resolved once the

@@ -52,7 +52,7 @@ bool IsPrime(std::int64_t n) {
     return true;
 }
 
-// The bucket count the runtime's dictionary reports after `count` additions to a new dictionary;
+// The bucket count a serialised dictionary reports ("HashSize") after `count` additions to a new one;
 // readers take it as a sizing hint only.
 std::int32_t HashSize(std::size_t count) {
     static constexpr std::array<std::int32_t, 72> kPrimes = {
@@ -215,7 +215,7 @@ std::vector<std::uint8_t> TableFileWriter::Write(const RawTable& table, std::str
                 } else if (auto it = written.find(*text); it != written.end()) {
                     out.U8(kMemberReference);
                     out.I32(it->second);
-                    ++nextId;  // the runtime's writer spends an id on every repeated text too
+                    ++nextId;  // the reference writer spends an id on every repeated text too
                 } else {
                     written.emplace(*text, nextId);
                     out.U8(kBinaryObjectString);

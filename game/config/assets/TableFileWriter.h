@@ -1,7 +1,7 @@
 #pragma once
-// Writes a config table file: the object graph of a filled table object, laid out record for record
-// as the .NET runtime's binary formatter lays it out, so that the runtime reads it into the same
-// classes and our reader reads the runtime's files.
+// Writes a config table file: the object graph of a filled table object as an MS-NRBF stream, laid
+// out record for record as the reference serializer lays it out, so that such a reader reads it into
+// the same classes and our reader reads the reference files.
 
 #include <cstdint>
 #include <string_view>

@@ -21,7 +21,7 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A reference table written by the .NET runtime's own serializer (tools/tables/mono).
+// A reference table written by an independent MS-NRBF serializer (tools/tables/nrbf).
 inline std::vector<std::uint8_t> Fixture(const std::string& name) {
     auto bytes =
         ReadBytes(std::string(PECKISH_SOURCE_DIR) + "/tests/game/fixtures/config/" + name + ".bytes");

@@ -1,4 +1,4 @@
-// The table file reader and writer against reference files written by the .NET runtime's serializer.
+// The table file reader and writer against reference files written by an independent MS-NRBF serializer.
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST(TableFileReader, IdsNeedNotBeDenseOrPositive) {
     EXPECT_EQ(DumpOf(bytes), FixtureCases()[0].dump);
 }
 
-TEST(TableFileWriter, WritesTheBytesTheRuntimeWrites) {
+TEST(TableFileWriter, WritesTheBytesOfTheReferenceFiles) {
     // The cleared table differs only in its dictionary's change count, so it is left out.
     for (const char* name :
          {"ConstStringData", "ConstStringDataCN", "LevelIndexData", "LevelIndexData_NullPath",

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Regenerates the config table reference fixtures with Mono's BinaryFormatter and checks that the
-# tables our exporter wrote load there into the game's config classes.
+# Regenerates the config table reference fixtures (MS-NRBF streams) with an independent serializer of
+# the format, the BinaryFormatter of the Mono runtime, and checks that the tables our exporter wrote
+# load there into the game's config classes.
 #
-# Usage: tools/tables/mono/make_fixtures.sh [BUILD_DIR]   (BUILD_DIR defaults to build/)
+# Usage: tools/tables/nrbf/make_fixtures.sh [BUILD_DIR]   (BUILD_DIR defaults to build/)
 # Needs mono-mcs and mono-runtime; without them it says so and does nothing. CI does not run it.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,17 +35,17 @@ fi
 failed=0
 for table in "$TABLES"/*.bytes; do
     name="$(basename "$table")"
-    if ! mono "$WORK/Peckish.Config.exe" check "$table" >"$WORK/mono.json"; then
-        echo "make_fixtures: $name does not load in Mono"
+    if ! mono "$WORK/Peckish.Config.exe" check "$table" >"$WORK/reference.json"; then
+        echo "make_fixtures: $name does not load in the reference serializer"
         failed=1
         continue
     fi
     "$TOOL" dump "$table" >"$WORK/ours.json"
-    if cmp -s "$WORK/mono.json" "$WORK/ours.json"; then
-        echo "make_fixtures: $name loads in Mono with the same records"
+    if cmp -s "$WORK/reference.json" "$WORK/ours.json"; then
+        echo "make_fixtures: $name loads in the reference serializer with the same records"
     else
-        echo "make_fixtures: $name loads in Mono with different records"
-        diff "$WORK/mono.json" "$WORK/ours.json" | head -5
+        echo "make_fixtures: $name loads in the reference serializer with different records"
+        diff "$WORK/reference.json" "$WORK/ours.json" | head -5
         failed=1
     fi
 done

@@ -1,12 +1,13 @@
-// Reference side of the config table format: the game's config classes as the .NET runtime sees them,
-// serialized with the runtime's own BinaryFormatter.
+// Reference side of the config table format (MS-NRBF, the published binary object-graph stream): the
+// game's config classes, serialized by an independent implementation of the format, the
+// BinaryFormatter of the Mono runtime.
 //
 //   mono ConfigFixtures.exe write DIR     writes the reference fixtures into DIR
 //   mono ConfigFixtures.exe check FILE    loads a table file into these classes and prints it in the
 //                                         dump format of peckish-tables (texts before post-processing)
 //
 // Built as the library "Peckish.Config, Version=1.0.0.0", the name our exporter writes, so that the
-// runtime resolves the classes of our files to these.
+// formatter resolves the classes of our files to these.
 
 using System;
 using System.Collections.Generic;
