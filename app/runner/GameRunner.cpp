@@ -603,7 +603,7 @@ int Main(int argc, char** argv) {
     std::string error;
     if (!runner->Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
-        return runner.setupFailure();
+        return runner->setupFailure();
     }
     if (options.checkFirst > 0) return runner->RunLevelCheck();
     if (options.minutes > 0) return runner->RunSoak();
