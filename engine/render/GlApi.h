@@ -3,6 +3,8 @@
 // epoxy on the desktop, OpenGL ES 3.0 (WebGL 2) in the browser. The device keeps to what both offer;
 // what only the desktop has is named here and left out in the browser.
 
+#include <string>
+
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
 
@@ -34,3 +36,10 @@ inline constexpr const char* kApiName = "OpenGL";
 }  // namespace engine::gl
 
 #endif
+
+namespace engine::gl {
+// The name of what draws: GL_RENDERER on the desktop ("llvmpipe (LLVM 15.0.6, 256 bits)"); in the
+// browser, whose GL_RENDERER names only the browser, the one its debug-info extension unmasks
+// ("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device ...))") where it is offered.
+std::string RendererName();
+}  // namespace engine::gl

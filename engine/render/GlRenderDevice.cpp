@@ -895,8 +895,7 @@ struct GlRenderDevice::Impl {
             return false;
         }
         // The render quality follows the machine: a renderer without a GPU draws at the low level.
-        const GLubyte* name = glGetString(GL_RENDERER);
-        rendererName = name ? reinterpret_cast<const char*>(name) : "";
+        rendererName = gl::RendererName();
         const bool software = QualitySettings::IsSoftwareRendererName(rendererName);
         if (software != QualitySettings::softwareRenderer() || !g_rendererLogged) {
             Log::Info("OpenGL renderer \"" + rendererName + "\"" +

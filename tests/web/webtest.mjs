@@ -59,8 +59,13 @@ async function tap(page, x, y) {
 const cases = {
   async draws(browser, url) {
     const page = await browser.newPage();
-    await page.goto(url, {arguments: ['--trace', '/dev/stdout', '--probe', '40']});
+    await page.goto(url, {arguments: ['--trace', '/dev/stdout', '--probe', '40', '--verbose']});
     await page.waitForConsole((l) => l.includes('"name":"GAME_LEVEL_START","payload":[1]'));
+    // The browser's own renderer name hides SwiftShader; the unmasked one shows it, and the quality
+    // follows it as on the desktop.
+    const renderer = page.console.find((l) => l.includes('OpenGL renderer'));
+    check(/swiftshader/i.test(renderer || '') && /low quality/.test(renderer || ''),
+          `the software renderer is named and drawn at the low quality (${renderer})`);
     // Past the start-up frames: the HUD's number animations and the first banner.
     await page.waitForConsole(isProbe(40), 120000);
     const shot = decodePng(await page.screenshot());
