@@ -1,5 +1,7 @@
 // A preference write next to the raw SQLite upsert loop it is built on, with the same settings:
-// WAL, synchronous=NORMAL, a prepared upsert, one transaction a write, a file in a temp folder.
+// WAL, synchronous=NORMAL, the store's small log (its checkpoint interval and size limit), a
+// prepared upsert, one transaction a write, a file in a temp folder. The raw loop with SQLite's
+// default log shows what the small log costs.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -55,11 +57,18 @@ void Exec(sqlite3* db, const char* sql) {
 }
 
 void BM_RawSqliteUpsert(benchmark::State& state) {
+    const bool smallLog = state.range(0) != 0;
     TempFolder folder;
     sqlite3* db = nullptr;
     if (sqlite3_open((folder.path() / "raw.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
     Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=NORMAL");
+    if (smallLog) {
+        const std::string limit =
+            "PRAGMA journal_size_limit=" + std::to_string(engine::PreferenceStore::kLogSizeLimit);
+        Exec(db, limit.c_str());
+        sqlite3_wal_autocheckpoint(db, engine::PreferenceStore::kLogCheckpointPages);
+    }
     Exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
     sqlite3_stmt* upsert = nullptr;
     sqlite3_prepare_v2(db,
@@ -80,7 +89,8 @@ void BM_RawSqliteUpsert(benchmark::State& state) {
     sqlite3_finalize(upsert);
     sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqliteUpsert);
+// 1: the store's small log; 0: SQLite's default.
+BENCHMARK(BM_RawSqliteUpsert)->Arg(1)->Arg(0);
 
 }  // namespace
 

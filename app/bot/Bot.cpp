@@ -16,6 +16,11 @@
 #include "game/core/GameData.h"
 #include "game/level/LevelHooks.h"
 #include "game/level/PhysicsTuning.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SkinManager.h"
+#include "game/ui/SkinGroup.h"
+#include "game/ui/SkinItem.h"
+#include "game/ui/SkinUI.h"
 #include "game/ui/UIManager.h"
 
 namespace peckish::bot {
@@ -109,6 +114,7 @@ void Bot::BeforeFrame() {
             return;
         }
     }
+    if (buySkins && GoShopping()) return;
     LevelPlayer* player = LevelHooks::Player();
     if (!player) return;
     const BallState state = player->GetBallState();
@@ -235,6 +241,15 @@ void Bot::StepGesture() {
         }
         return;
     }
+    if (m_gesture == Gesture::Swipe) {
+        // A press, six moves sideways and the release: the page view turns one page.
+        constexpr int kMoves = 6;
+        const glm::vec2 at =
+            m_pressAt + glm::vec2(m_swipeX * static_cast<float>(std::min(f, kMoves)) / kMoves, 0);
+        queue(f == 0 ? Type::Press : f <= kMoves ? Type::Move : Type::Release, at);
+        if (f > kMoves) m_gesture = Gesture::None;
+        return;
+    }
     // A drag: press, two moves down, a hold, then the release where the finger stands.
     const glm::vec2 end = m_pressAt - glm::vec2(0, m_dragPixels);
     if (f == 0) {
@@ -250,16 +265,107 @@ void Bot::StepGesture() {
     }
 }
 
-bool Bot::TapFailRestart() {
-    engine::GameObject* view = UIManager::Instance().GetView("FailUI");
-    if (!view || !view->activeInHierarchy() || !UIManager::Instance().IsTheUIShowing("FailUI")) return false;
-    engine::Transform* button = view->transform()->Find("Restart");
-    auto* rect = button ? button->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) return false;
-    engine::Rect r = engine::RectTransformUtility::ScreenRect(*rect);
+namespace {
+
+// The screen rectangle of the widget at `path` in the showing screen `screen` (empty when it is not
+// there to be touched).
+engine::Rect WidgetRect(const char* screen, const char* path) {
+    engine::GameObject* view = UIManager::Instance().GetView(screen);
+    if (!view || !view->activeInHierarchy() || !UIManager::Instance().IsTheUIShowing(screen)) return {};
+    engine::Transform* widget = view->transform()->Find(path);
+    if (!widget || !widget->gameObject()->activeInHierarchy()) return {};
+    auto* rect = widget->gameObject()->GetComponent<engine::RectTransform>();
+    return rect ? engine::RectTransformUtility::ScreenRect(*rect) : engine::Rect{};
+}
+
+bool Owned(uint32_t id) {
+    const PlayerData* player = PlayerData::Instance();
+    return player && player->GetCollectStatus(id) > 0;
+}
+
+// The coins pay for a skin, and one is left to buy.
+bool SkinPaysOff() {
+    const PlayerData* player = PlayerData::Instance();
+    const SkinManager* skins = SkinManager::Instance();
+    if (!player || !skins || player->GetCoin() < skins->GetBuySkinPrice()) return false;
+    for (const auto& [id, skin] : skins->skinDic)
+        if (!Owned(id)) return true;
+    return false;
+}
+
+bool HasLockedSkin(const SkinGroup* page) {
+    for (const SkinItem* item : page->Items())
+        if (!item->UnlockState()) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Bot::TapWidget(const char* screen, const char* path) {
+    const engine::Rect r = WidgetRect(screen, path);
     if (r.width <= 0 || r.height <= 0) return false;
     Tap({r.x + r.width / 2, r.y + r.height / 2});
+    return true;
+}
+
+bool Bot::TapFailRestart() {
+    if (!TapWidget("FailUI", "Restart")) return false;
     m_settleFrames = 30;
+    return true;
+}
+
+bool Bot::GoShopping() {
+    UIManager& ui = UIManager::Instance();
+    if (!ui.IsTheUIShowing(SkinUI::NAME)) {
+        if (m_inShop) {
+            // Back on the HUD: a moment before the next launch.
+            m_inShop = false;
+            m_settleFrames = 10;
+            return true;
+        }
+        // Into the shop only while the bird hangs at a level's start, and only when it pays.
+        LevelPlayer* player = LevelHooks::Player();
+        if (!player || player->GetBallState() != BallState::BallState_Start || m_settleFrames > 0 ||
+            !SkinPaysOff())
+            return false;
+        if (!TapWidget("MainUI", "StoreButton")) return false;
+        m_inShop = true;
+        m_shopWait = 10;
+        return true;
+    }
+    m_inShop = true;
+    if (m_shopWait > 0) {
+        --m_shopWait;
+        return true;
+    }
+    auto* shop = dynamic_cast<SkinUI*>(ui.GetGameUI(SkinUI::NAME));
+    if (!shop || shop->buy_ing()) return true;  // the lottery is still running
+    // The page shown when it has a locked skin, else the first that has one.
+    const std::vector<SkinGroup*> pages = shop->pages();
+    const int here = shop->playerContentIndex();
+    int target = -1;
+    for (int i = 0; i < static_cast<int>(pages.size()) && SkinPaysOff(); ++i) {
+        if (HasLockedSkin(pages[static_cast<size_t>(i)]) && (target < 0 || i == here)) target = i;
+    }
+    if (target < 0) {
+        TapWidget(SkinUI::NAME, "Close");
+        m_shopWait = 10;
+        return true;
+    }
+    if (target != here) {
+        // The page view turns one page a swipe: leftwards to the pages after this one.
+        const engine::Rect view = WidgetRect(SkinUI::NAME, "Group/GroupBG/PlayerGroup/Content/ScrollView");
+        if (view.width <= 0) return true;
+        m_pressAt = {view.x + view.width / 2, view.y + view.height / 2};
+        m_swipeX = (target > here ? -0.5f : 0.5f) * view.width;
+        m_gesture = Gesture::Swipe;
+        m_gestureFrame = 0;
+        StepGesture();
+        m_shopWait = 40;
+        return true;
+    }
+    TapWidget(SkinUI::NAME, "Btns/BtnCoinBuy");
+    m_shopWait = 5;
     return true;
 }
 

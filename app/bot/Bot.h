@@ -10,6 +10,10 @@
 // after half a second. Its choices vary with its seed, so a failed attempt can be tried again
 // differently.
 //
+// Shopping (buySkins), it also spends its coins: whenever the bird hangs at a level's start and the
+// balance pays for a skin not owned yet, it opens the skin shop with the HUD's store button, swipes to
+// a page that has a locked skin, taps the coin-buy button, waits for the lottery and goes back.
+//
 // The bot queues its events before each frame (BeforeFrame), exactly where a headless script's
 // events go; it never calls the game's operations.
 
@@ -50,6 +54,8 @@ public:
     bool restartOnFail = true;
     // What a full-screen ad shows; the bot waits for its countdown and taps its close button.
     std::function<engine::platform::AdOverlay()> overlay;
+    // Buys skins whenever its coins pay for one (see above).
+    bool buySkins = false;
 
     int launches() const { return m_launches; }
     int pecks() const { return m_pecks; }
@@ -62,13 +68,18 @@ public:
     static float CeilingAbove(const glm::vec3& bird, float distance);
 
 private:
-    enum class Gesture { None, Drag, Tap };
+    enum class Gesture { None, Drag, Tap, Swipe };
 
     void PlanLaunch(const glm::vec3& bird);
     void Fly(const glm::vec3& bird, const glm::vec3& velocity);
     void StepGesture();
     void Tap(glm::vec2 at);
+    // Taps the middle of the widget at `path` in the showing screen `screen`; false when it is not
+    // there to tap.
+    bool TapWidget(const char* screen, const char* path);
     bool TapFailRestart();
+    // One frame of shopping; false when the bot is not shopping (the frame is the player's).
+    bool GoShopping();
 
     engine::Random::Stream m_random;
     Gesture m_gesture = Gesture::None;
@@ -80,6 +91,10 @@ private:
     int m_launches = 0;
     int m_pecks = 0;
     int m_lastState = 0;
+    bool m_inShop = false;
+    int m_shopWait = 0;  // frames before the next step in the shop
+    float m_swipeX = 0;  // a swipe's length across the page view, in pixels
+    int m_purchases = 0;
 };
 
 }  // namespace peckish::bot

@@ -10,6 +10,8 @@
 #include "app/runner/ContentRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/io/Application.h"
+#include "engine/io/BoundedRead.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/MainLoop.h"
@@ -88,14 +90,8 @@ bool Fail(std::string* error, const std::string& message) {
     return false;
 }
 
-bool ReadFile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    *out = buffer.str();
-    return true;
-}
+// The largest --prefs file read: a store is some kilobytes.
+constexpr size_t kMaxPrefsBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -180,8 +176,9 @@ bool GameRunner::ChooseStartTime(std::string* error) {
 
 bool GameRunner::ReadPrefsFile(std::string* error) {
     if (m_options.prefs.empty()) return true;
-    if (!ReadFile(m_options.prefs, &m_options.prefsJson))
-        return Fail(error, "--prefs: cannot read " + m_options.prefs);
+    std::string readError;
+    if (!engine::ReadFileBounded(m_options.prefs, kMaxPrefsBytes, &m_options.prefsJson, &readError))
+        return Fail(error, "--prefs: " + readError);
     return true;
 }
 
@@ -227,6 +224,20 @@ bool GameRunner::OpenStore(std::string* error) {
     std::filesystem::create_directories(m_dataFolder, ec);
     if (ec)
         return Fail(error, "cannot create the data folder " + m_dataFolder.string() + ": " + ec.message());
+    // One game a data folder: two would each keep their own values and overwrite the other's.
+    std::string lockError;
+    switch (m_folderLock.Acquire(m_dataFolder.string(), &lockError)) {
+        case engine::FolderLock::Result::Locked:
+            break;
+        case engine::FolderLock::Result::InUse:
+            m_setupFailure = 1;
+            return Fail(
+                error, "the data folder " + m_dataFolder.string() + " is in use by another copy of the game");
+        case engine::FolderLock::Result::Unguarded:
+            engine::Log::Warning("data folder: " + lockError +
+                                 "; nothing stops a second copy of the game from using it too");
+            break;
+    }
     engine::Application::SetPersistentDataPath(m_dataFolder);
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.Open(m_dataFolder.string());
@@ -234,8 +245,12 @@ bool GameRunner::OpenStore(std::string* error) {
         return Fail(error, "--replay starts from the store it recorded, and the data folder " +
                                m_dataFolder.string() +
                                " holds saved data; give a new or empty --data folder (nothing was changed)");
+    // The game's own keys must hold the kind the game reads them as, or the game would quietly take a
+    // string of coins for none. A record holds the store as it was and is taken as it is.
+    engine::PreferenceStore::SeedCheck gameKeys;
+    if (m_options.replay.empty()) gameKeys = PlayerData::KindNeeded;
     std::string seedError;
-    if (!m_options.prefsJson.empty() && !store.SeedFromJson(m_options.prefsJson, &seedError)) {
+    if (!m_options.prefsJson.empty() && !store.SeedFromJson(m_options.prefsJson, &seedError, gameKeys)) {
         if (m_options.scriptLines.count("prefs"))
             return Fail(error, m_options.Source("prefs") + "prefs: " + seedError);
         return Fail(error, "--prefs " + m_options.prefs + ": " + seedError);
@@ -305,6 +320,7 @@ bool GameRunner::LoadScene(std::string* error) {
     if (m_options.bot) {
         m_bot = std::make_unique<bot::Bot>(m_options.seed);
         m_bot->overlay = [this] { return m_platform->ads().overlay(); };
+        m_bot->buySkins = m_options.botBuysSkins;
     }
     if (m_options.level == 0) return true;
     // A scene that runs the game starts it on level N, as it would start on a saved level.
@@ -555,12 +571,16 @@ void GameRunner::Shutdown() {
     if (m_platform) m_platform->SetPauseHandler(nullptr);
     m_shot.reset();
     m_world.reset();
+    // A trace or record cut short (a full disk) fails the run: it was logged as it happened.
+    bool written = !m_recorder || m_recorder->Close();
     m_recorder.reset();
     m_platform.reset();
     engine::PreferenceStore::Default().Save();
     engine::PreferenceStore::Default().Close();
-    engine::Trace::Close();
+    written = engine::Trace::Close() && written;
+    if (!written && engine::Application::exitCode() == 0) engine::Application::SetExitCode(1);
     engine::Resources::UnloadAll();
+    m_folderLock.Release();
     if (m_ownsDataFolder) {
         std::error_code ec;
         std::filesystem::remove_all(m_dataFolder, ec);
@@ -585,7 +605,7 @@ int Main(int argc, char** argv) {
     std::string error;
     if (!runner->Setup(&error)) {
         std::fprintf(stderr, "peckish: %s\n", error.c_str());
-        return 2;
+        return runner->setupFailure();
     }
     if (options.checkFirst > 0) return runner->RunLevelCheck();
     if (options.minutes > 0) return runner->RunSoak();

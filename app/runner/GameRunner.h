@@ -13,6 +13,7 @@
 #include "app/runner/Options.h"
 #include "app/runner/RunRecorder.h"
 #include "app/runner/Script.h"
+#include "engine/io/FolderLock.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/World.h"
 
@@ -38,8 +39,12 @@ public:
     explicit GameRunner(Options options);
     ~GameRunner();
 
-    // Everything up to the loaded scene, phase by phase; false with a message (the program exits 2).
+    // Everything up to the loaded scene, phase by phase; false with a message (the program exits
+    // with setupFailure()).
     bool Setup(std::string* error);
+    // The exit status of a failed Setup: 2 for a bad flag or file, 1 when another copy of the game
+    // uses the data folder.
+    int setupFailure() const { return m_setupFailure; }
 
     // The frame step every mode shares, in two calls. BeginFrame numbers the next frame: what the
     // frame takes from outside before it runs (a window's input) is recorded under that number.
@@ -81,8 +86,9 @@ public:
     std::string WatchFinish(PlayerControll& player);
     // --minutes M with --bot: the bot plays for M minutes of game time; prints a summary and returns 1
     // when an error was logged, objects piled up outside the level and the sound pool, the resident
-    // size grew by more than 5 % after the first few minutes, or a frame at a standstill got more than
-    // 10 % dearer per behaviour between minute 5 and the end.
+    // size grew by more than 5 % after the first few minutes, a frame at a standstill got more than
+    // 10 % dearer per behaviour between minute 5 and the end, or 5 minutes of game time went by
+    // without a level passed or failed.
     int RunSoak();
 
     engine::World& world() { return *m_world; }
@@ -147,7 +153,9 @@ private:
     std::unique_ptr<engine::ScreenshotRun> m_shot;
     std::filesystem::path m_dataFolder;
     bool m_ownsDataFolder = false;  // a fresh temporary folder for a headless run without --data
-    int64_t m_frame = 0;            // the frame begun, counted from 1
+    engine::FolderLock m_folderLock;
+    int m_setupFailure = 2;
+    int64_t m_frame = 0;  // the frame begun, counted from 1
     bool m_shutDown = false;
     int m_startedFrames = 0;  // frames begun, counted for --screen
     bool m_screenOpened = false;

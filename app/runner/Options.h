@@ -38,9 +38,10 @@ struct Options {
     // headless runs); a replayed window run keeps the window's overlays, which wait for their close
     // button.
     std::optional<bool> adsHeadless;
-    int level = 0;       // build this level into the level scene (0: none)
-    bool bot = false;    // the bot plays, from the saved level onward
-    int checkFirst = 0;  // --check-levels FIRST-LAST: the bot proves each level can be finished
+    int level = 0;              // build this level into the level scene (0: none)
+    bool bot = false;           // the bot plays, from the saved level onward
+    bool botBuysSkins = false;  // with --bot: the bot also buys skins
+    int checkFirst = 0;         // --check-levels FIRST-LAST: the bot proves each level can be finished
     int checkLast = 0;
     int attempts = 8;  // attempts per checked level
     int minutes = 0;   // --minutes M: a soak of M minutes of game time with the bot (headless)

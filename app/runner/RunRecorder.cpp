@@ -41,9 +41,17 @@ std::unique_ptr<RunRecorder> RunRecorder::Create(const std::string& path, std::s
 RunRecorder::RunRecorder(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
 
 RunRecorder::~RunRecorder() {
-    if (m_file && std::fclose(m_file) != 0 && !m_failed)
+    Close();
+}
+
+bool RunRecorder::Close() {
+    if (m_file && std::fclose(m_file) != 0 && !m_failed) {
+        m_failed = true;
         engine::Log::Error("--record: the record " + m_path +
                            " could not be finished: " + std::strerror(errno));
+    }
+    m_file = nullptr;
+    return !m_failed;
 }
 
 void RunRecorder::Line(const std::string& text) {

@@ -35,6 +35,8 @@ public:
     void ScreenIfChanged(int64_t frame);
     // Flushes what the frame wrote.
     void EndFrame();
+    // Closes the file; false when the record could not be written in full (logged when it happened).
+    bool Close();
 
 private:
     explicit RunRecorder(std::FILE* file, std::string path);

@@ -42,11 +42,18 @@ SettingValue Number(T Options::*field,
     };
     v.read = [field, range](const std::string& text, Options& o, std::string*) {
         if constexpr (std::is_unsigned_v<T>) {
-            if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+            // Every value its flag takes: --seed -1 is recorded as 18446744073709551615.
+            uint64_t n = 0;
+            if (!ParseUnsigned(text, &n) || n > std::numeric_limits<T>::max()) return false;
+            if (range &&
+                (n < static_cast<uint64_t>(range->first) || n > static_cast<uint64_t>(range->second)))
+                return false;
+            o.*field = static_cast<T>(n);
+        } else {
+            int64_t n = 0;
+            if (!ParseInt(text, &n) || !Fits(n, range)) return false;
+            o.*field = static_cast<T>(n);
         }
-        int64_t n = 0;
-        if (!ParseInt(text, &n) || !Fits(n, range)) return false;
-        o.*field = static_cast<T>(n);
         return true;
     };
     v.held = [field, range](const Options& o) {
@@ -351,6 +358,11 @@ std::vector<RunSetting> MakeTable() {
          .value = Switch(&Options::bot),
          .help = "Let the bot play from the saved level onward",
          .fromRecord = true},
+        {.flag = "bot-buys-skins",
+         .value = Switch(&Options::botBuysSkins),
+         .help = "With --bot: the bot also buys a skin in the shop whenever its coins pay for one",
+         .fromRecord = true,
+         .rules = {Needs({"bot"}, "--bot-buys-skins needs --bot")}},
         {.flag = "check-levels",
          .value = Parsed(ReadLevelRange),
          .help = "Headless: prove with the bot that each level of FIRST-LAST (or one level) can be finished",

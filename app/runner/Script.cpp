@@ -10,6 +10,7 @@
 
 #include "app/runner/Options.h"
 #include "app/runner/RunSettings.h"
+#include "engine/io/BoundedRead.h"
 
 namespace peckish::app {
 
@@ -130,6 +131,16 @@ bool ParseInt(const std::string& s, int64_t* out) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t* out) {
+    if (!StartsWithDigit(s)) return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
     if (errno || *end) return false;
     *out = v;
     return true;
@@ -369,14 +380,12 @@ bool Script::ApplySettings(Options& options, std::string* error) const {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the script " + path;
+    std::string text, readError;
+    if (!engine::ReadFileBounded(path, kMaxBytes, &text, &readError)) {
+        if (error) *error = "script: " + readError;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path, error);
+    return Parse(text, path, error);
 }
 
 std::optional<int64_t> Script::quitFrame() const {

@@ -28,6 +28,8 @@ struct RunSetting;
 bool ParseDouble(const std::string& s, double* out);
 // A whole decimal number within 64 bits (strtoll's forms), nothing before or after it.
 bool ParseInt(const std::string& s, int64_t* out);
+// Bare decimal digits of a number from 0 to 2^64 - 1.
+bool ParseUnsigned(const std::string& s, uint64_t* out);
 
 // A quoted script token: backslashes, quotes and line breaks escaped.
 std::string QuoteToken(const std::string& text);
@@ -60,7 +62,9 @@ public:
     // Parses the whole text; on the first bad line returns nothing and sets `error` to
     // "<label>:<line>: <what is wrong>".
     static std::optional<Script> Parse(const std::string& text, const std::string& label, std::string* error);
+    // Reads a file of at most kMaxBytes (some hours of a recorded window session).
     static std::optional<Script> Load(const std::string& path, std::string* error);
+    static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
 
     const std::vector<ScriptEvent>& events() const { return m_events; }
     // The settings its lines give, in file order.

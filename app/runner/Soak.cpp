@@ -132,6 +132,11 @@ int GameRunner::RunSoak() {
     std::map<int, size_t> levelObjects;  // objects under the level root after each level's first build
     bool levelsGrew = false;
     int64_t countAt = -1;
+    // A level is passed or failed every few minutes; a longer quiet stretch means the bird can
+    // neither finish nor fail (a soft lock) or the bot goes round in circles.
+    const int64_t quietLimit = 5 * framesPerMinute;
+    int64_t lastOutcome = 0, longestQuiet = 0, quietFrom = 0;
+    int quietLevel = 0, levelBefore = 0;
     // Frame time. The mean of the fifth and of the last minute, for the record; judged is the
     // standstill at the first level start from minute 5 on against the one at the latest level start
     // of the last twenty minutes (a bird that cannot finish a level stops the level starts), in a run
@@ -156,6 +161,18 @@ int GameRunner::RunSoak() {
             ++levelsStarted;
             countAt = f + 1;
         }
+        const int levelNumber = PlayerData::Instance() ? PlayerData::Instance()->CurrentEnterLv() : 0;
+        const bool failed =
+            player && player->GetBallState() == BallState::BallState_Dead && was != BallState::BallState_Dead;
+        if (failed || (levelBefore != 0 && levelNumber != levelBefore) || f + 1 == m_options.frames) {
+            if (f + 1 - lastOutcome > longestQuiet) {
+                longestQuiet = f + 1 - lastOutcome;
+                quietFrom = lastOutcome;
+                quietLevel = levelBefore;
+            }
+            lastOutcome = f + 1;
+        }
+        levelBefore = levelNumber;
         if (f == countAt) {
             const GameData* data = GameData::Instance();
             const SoundManager* sound = SoundManager::Registered();
@@ -240,6 +257,11 @@ int GameRunner::RunSoak() {
     std::printf("heap in use: %.1f MB then, %.1f MB at the end\n",
                 static_cast<double>(referenceHeap) / 1048576.0, static_cast<double>(endHeap) / 1048576.0);
     std::printf("resource cache: %zu assets then, %zu at the end\n", referenceCached, endCached);
+    const double minute = static_cast<double>(framesPerMinute);
+    std::printf(
+        "longest stretch without a level passed or failed: %.1f minutes, from minute %.1f at level %d\n",
+        static_cast<double>(longestQuiet) / minute, static_cast<double>(quietFrom) / minute, quietLevel);
+    ok = ok && longestQuiet < quietLimit;
     std::printf("objects under the level root at the latest level start: %zu then, %zu at the end\n",
                 referenceLevel, levelNow);
     if (fifthMinute.microseconds >= 0 && lastMinute.microseconds >= 0 && timed)

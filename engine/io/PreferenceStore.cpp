@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -11,13 +12,14 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/io/DataFolderStorage.h"
 #include "engine/io/Log.h"
 
-// Index: file layout and result codes, opening and closing, reading and writing, failures and
-// recovery, seeding from JSON.
+// Index: file layout and result codes, opening and closing, reading and writing, batches, failures
+// and recovery, seeding from JSON.
 
 namespace engine {
 
@@ -34,6 +36,9 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
+// A database that is not a preference store (other tables, other columns): left as it is.
+constexpr int kForeignFile = SQLITE_MISMATCH;
+
 enum Kind { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
 
 bool IsDamage(int rc) {
@@ -46,31 +51,96 @@ bool IsLock(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Runs a statement to its end, ignoring rows.
-int Exec(sqlite3* db, const char* sql) {
+bool IsFull(int rc) {
+    return (rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_SHMSIZE;
+}
+
+// The same word in any letter case ("wal", "WAL").
+bool SameWord(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Runs a statement to its end; `firstText` gets the first column of the first row.
+int Exec(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) return rc;
-    do {
-        rc = sqlite3_step(statement);
-    } while (rc == SQLITE_ROW);
+    bool first = true;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (first && firstText) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            *firstText = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+    }
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // The integrity check reads every page, so damage shows at open rather than in the middle of play.
 int QuickCheck(sqlite3* db) {
+    std::string result;
+    int rc = Exec(db, "PRAGMA quick_check", &result);
+    if (rc == SQLITE_OK && result != "ok") rc = SQLITE_CORRUPT;
+    return rc;
+}
+
+// Whether the file holds the store's table (`*hasTable`), nothing yet (a new file) or something
+// else, which is kForeignFile with `why` saying what. Nothing in the file is changed.
+int CheckSchema(sqlite3* db, bool* hasTable, std::string* why) {
+    *hasTable = false;
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &statement, nullptr);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
-        bool ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
-        rc = ok ? SQLITE_OK : SQLITE_CORRUPT;
+    std::string other;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const std::string t = type ? type : "", n = name ? name : "";
+        if (t == "table" && n == "prefs") {
+            *hasTable = true;
+        } else if (other.empty() && n.rfind("sqlite_", 0) != 0) {
+            other = t + " \"" + n + "\"";
+        }
     }
     sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    if (!other.empty()) {
+        *why = "it is another program's database (it holds the " + other + ")";
+        return kForeignFile;
+    }
+    if (!*hasTable) return SQLITE_OK;
+    std::vector<std::string> columns;
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        columns.push_back(name ? name : "");
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return rc;
+    if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        *why = "it is another program's database (its table \"prefs\" has other columns)";
+        return kForeignFile;
+    }
+    return SQLITE_OK;
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_BLOB:
+            return "bytes";
+        default:
+            return "nothing";
+    }
 }
 
 int LoadRows(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value>& out) {
@@ -81,7 +151,18 @@ int LoadRows(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value
         std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
         int kind = sqlite3_column_int(statement, 1);
+        int type = sqlite3_column_type(statement, 2);
+        // A row whose value is not of its kind (written by hand or by another program) is left out:
+        // the key reads as its default rather than as a made-up 0.
+        auto wrongType = [&](const char* kindName) {
+            Log::Warning(fmt::format("preference store: ignoring key \"{}\": its {} row holds {}", key,
+                                     kindName, TypeName(type)));
+        };
         if (kind == kKindInt) {
+            if (type != SQLITE_INTEGER) {
+                wrongType("int");
+                continue;
+            }
             sqlite3_int64 v = sqlite3_column_int64(statement, 2);
             if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
                 Log::Warning(
@@ -90,10 +171,17 @@ int LoadRows(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value
             }
             out[key] = static_cast<int32_t>(v);
         } else if (kind == kKindFloat) {
-            bool isNull = sqlite3_column_type(statement, 2) == SQLITE_NULL;
-            out[key] = isNull ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(statement, 2));
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER && type != SQLITE_NULL) {
+                wrongType("float");
+                continue;
+            }
+            out[key] = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                           : static_cast<float>(sqlite3_column_double(statement, 2));
         } else if (kind == kKindString) {
+            if (type != SQLITE_TEXT && type != SQLITE_BLOB && type != SQLITE_NULL) {
+                wrongType("string");
+                continue;
+            }
             const void* text = sqlite3_column_blob(statement, 2);
             int bytes = sqlite3_column_bytes(statement, 2);
             out[key] = text ? std::string(static_cast<const char*>(text), static_cast<size_t>(bytes))
@@ -104,6 +192,28 @@ int LoadRows(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value
     }
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads a store without changing anything in the file: an empty file reads as an empty store.
+int ReadStore(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value>& out, std::string* why) {
+    bool hasTable = false;
+    int rc = CheckSchema(db, &hasTable, why);
+    if (rc == SQLITE_OK) rc = QuickCheck(db);
+    if (rc == SQLITE_OK && hasTable) rc = LoadRows(db, out);
+    return rc;
+}
+
+// The file's path as an SQLite URI, with the parameters given ("immutable=1").
+std::string FileUri(const std::string& path, const char* parameters) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += fmt::format("%{:02X}", c);
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + parameters;
 }
 
 std::string Timestamp() {
@@ -144,42 +254,82 @@ bool PreferenceStore::Open(const std::string& dataFolder) {
         Log::Error(
             fmt::format("preference store: cannot create the folder {}; preferences are kept in memory only",
                         folder.string()));
+        m_whyUnwritten = "the folder could not be made";
         return false;
     }
 
     std::unordered_map<std::string, Value> loaded;
-    int rc = Connect(loaded);
+    std::string why;
+    int rc = Connect(loaded, &why);
     if (IsDamage(rc)) {
-        if (!MoveAside(rc, "starting with empty preferences")) return false;
+        if (!MoveAside(rc, "starting with empty preferences")) {
+            m_whyUnwritten = "the damaged file could not be moved aside";
+            return false;
+        }
         loaded.clear();
-        rc = Connect(loaded);
+        rc = Connect(loaded, &why);
     }
-    if (rc != SQLITE_OK) {
-        Log::Error(fmt::format(
-            "preference store {} cannot be used ({}); preferences are kept in memory for this session and "
-            "the file is left as it is",
-            m_path, sqlite3_errstr(rc)));
-        Disconnect();
-        return false;
+    if (rc == SQLITE_OK) {
+        m_values = std::move(loaded);
+        return true;
     }
-    m_values = std::move(loaded);
-    return true;
+    if (why.empty()) why = sqlite3_errstr(rc);
+    // A file that can be read but not written (a read-only folder or file, a full disk): the saved
+    // progress is there to play on, but nothing of this session can be kept.
+    if (!IsLock(rc) && rc != kForeignFile) {
+        loaded.clear();
+        std::string readWhy;
+        if (ConnectReadOnly(loaded, &readWhy) == SQLITE_OK) {
+            m_values = std::move(loaded);
+            m_readOnly = true;
+            m_whyUnwritten = "the store is read-only";
+            Log::Warning(fmt::format(
+                "preference store {} cannot be written ({}); the saved progress is loaded, but progress "
+                "made in this session will not be saved",
+                m_path, why));
+            return false;
+        }
+    }
+    Log::Error(fmt::format(
+        "preference store {} cannot be used ({}); preferences are kept in memory for this session and "
+        "the file is left as it is",
+        m_path, why));
+    m_whyUnwritten = "the store could not be opened";
+    return false;
 }
 
-// Opens the file, sets it up and reads every value. Any failure closes the connection again.
-int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded) {
+// Opens the file, sets it up and reads every value. Nothing in the file changes before it has proven
+// to be a sound store (or a new file). Any failure closes the connection again.
+int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded, std::string* why) {
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Until the file has proven sound, closing must not delete its log: a damaged file is moved aside
     // together with the log as it was.
     int persistLog = 1;
+    bool hasTable = false;
     if (rc == SQLITE_OK) {
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-        rc = Exec(m_db, (std::string("PRAGMA journal_mode=") + DataFolderStorage::JournalMode()).c_str());
+        // A write-protected file opens for reading only.
+        if (sqlite3_db_readonly(m_db, "main") == 1) {
+            rc = SQLITE_READONLY;
+            *why = "the file is write-protected";
+        }
+    }
+    if (rc == SQLITE_OK) rc = CheckSchema(m_db, &hasTable, why);
+    if (rc == SQLITE_OK) rc = QuickCheck(m_db);
+    // The journal the data folder's storage takes: the write-ahead log on a disk.
+    const std::string journal = DataFolderStorage::JournalMode();
+    std::string mode;
+    if (rc == SQLITE_OK) rc = Exec(m_db, ("PRAGMA journal_mode=" + journal).c_str(), &mode);
+    if (rc == SQLITE_OK && !SameWord(mode, journal)) {
+        rc = SQLITE_READONLY;
+        *why = "its log cannot be made";
     }
     if (rc == SQLITE_OK) rc = Exec(m_db, "PRAGMA synchronous=NORMAL");
-    if (rc == SQLITE_OK) rc = Exec(m_db, kSchema);
-    if (rc == SQLITE_OK) rc = QuickCheck(m_db);
+    if (rc == SQLITE_OK)
+        rc = Exec(m_db, fmt::format("PRAGMA journal_size_limit={}", PreferenceStore::kLogSizeLimit).c_str());
+    if (rc == SQLITE_OK) rc = sqlite3_wal_autocheckpoint(m_db, PreferenceStore::kLogCheckpointPages);
+    if (rc == SQLITE_OK && !hasTable) rc = Exec(m_db, kSchema);
     if (rc == SQLITE_OK) rc = LoadRows(m_db, loaded);
     if (rc == SQLITE_OK) rc = Prepare();
     if (rc != SQLITE_OK) {
@@ -189,6 +339,29 @@ int PreferenceStore::Connect(std::unordered_map<std::string, Value>& loaded) {
     persistLog = 0;
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
     return rc;
+}
+
+// Reads the file without writing anything, for a store that cannot be written. Where the log's
+// shared memory cannot be made (a read-only folder), a file without a log is read as it stands.
+int PreferenceStore::ConnectReadOnly(std::unordered_map<std::string, Value>& loaded, std::string* why) {
+    auto read = [&](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, m_busyTimeoutMs);
+            rc = ReadStore(db, loaded, why);
+        }
+        sqlite3_close_v2(db);
+        return rc;
+    };
+    std::error_code ec;
+    if (!fs::is_regular_file(m_path, ec)) return SQLITE_CANTOPEN;
+    int rc = read(m_path, 0);
+    if (rc == SQLITE_OK || IsDamage(rc) || IsLock(rc) || rc == kForeignFile) return rc;
+    const std::uintmax_t logSize = fs::file_size(m_path + "-wal", ec);
+    if (!ec && logSize > 0) return rc;  // the last writes are in a log that cannot be read
+    loaded.clear();
+    return read(FileUri(m_path, "immutable=1"), SQLITE_OPEN_URI);
 }
 
 int PreferenceStore::Prepare() {
@@ -223,12 +396,37 @@ void PreferenceStore::Disconnect() {
 }
 
 void PreferenceStore::Close() {
+    if (m_batchDepth > 0) {
+        m_batchDepth = 1;
+        EndBatch();
+    }
     if (m_db && m_needsResync) Resync();
+    ReportUnwritten();
     Disconnect();
     m_values.clear();
     m_opened = false;
+    m_readOnly = false;
     m_needsResync = false;
     m_warnedUnopened = false;
+    m_unwritten.clear();
+    m_whyUnwritten.clear();
+}
+
+void PreferenceStore::ReportUnwritten() {
+    if (!m_opened || m_unwritten.empty()) return;
+    std::string keys;
+    size_t shown = 0;
+    for (const std::string& key : m_unwritten) {
+        if (shown == 12) {
+            keys += fmt::format(" and {} more", m_unwritten.size() - shown);
+            break;
+        }
+        keys += (shown++ ? ", \"" : "\"") + key + "\"";
+    }
+    Log::Error(fmt::format("preference store {}: {} changed in this session could not be saved ({}): {}",
+                           m_path,
+                           m_unwritten.size() == 1 ? "1 value" : fmt::format("{} values", m_unwritten.size()),
+                           m_whyUnwritten.empty() ? "the file did not take them" : m_whyUnwritten, keys));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,40 +468,55 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 }
 
 void PreferenceStore::Set(const std::string& key, Value value) {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) {
-        it = m_values.emplace(key, std::move(value)).first;
-    } else {
-        it->second = std::move(value);
-    }
-    if (!m_db) return WarnIfNeverOpened();
-    if (m_needsResync) {
-        Resync();
-        return;
-    }
-    AfterWrite(Upsert(key, it->second));
+    m_values.insert_or_assign(key, std::move(value));
+    Write({&key, 1}, false);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     if (m_values.erase(key) == 0) return;
-    if (!m_db) return WarnIfNeverOpened();
-    if (m_needsResync) {
-        Resync();
-        return;
-    }
-    sqlite3_stmt* s = m_statements.remove;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    AfterWrite(StepReset(s));
+    Write({&key, 1}, false);
 }
 
 void PreferenceStore::DeleteAll() {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& entry : m_values)
+        keys.push_back(entry.first);
     m_values.clear();
-    if (!m_db) return WarnIfNeverOpened();
+    Write(keys, true);
+}
+
+// Brings the file's rows for `keys` to the values in memory (a key no longer held is deleted), after
+// deleting every row when `clearFirst`; inside a batch only notes them for its end.
+void PreferenceStore::Write(std::span<const std::string> keys, bool clearFirst) {
+    if (m_batchDepth > 0) {
+        m_batchKeys.insert(m_batchKeys.end(), keys.begin(), keys.end());
+        m_batchClears = m_batchClears || clearFirst;
+        return;
+    }
+    if (!m_db) return NotWritten(keys);
     if (m_needsResync) {
+        m_unwritten.insert(keys.begin(), keys.end());
         Resync();
         return;
     }
-    AfterWrite(StepReset(m_statements.removeAll));
+    auto rowOf = [this](const std::string& key) {
+        auto it = m_values.find(key);
+        if (it != m_values.end()) return Upsert(key, it->second);
+        sqlite3_stmt* s = m_statements.remove;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        return StepReset(s);
+    };
+    int rc = WithRoom([&] {
+        if (keys.size() == 1 && !clearFirst) return rowOf(keys[0]);
+        return InTransaction([&] {
+            int r = clearFirst ? StepReset(m_statements.removeAll) : SQLITE_DONE;
+            for (size_t i = 0; r == SQLITE_DONE && i < keys.size(); ++i)
+                r = rowOf(keys[i]);
+            return r;
+        });
+    });
+    AfterWrite(rc, keys);
 }
 
 bool PreferenceStore::Save() {
@@ -316,13 +529,27 @@ bool PreferenceStore::Save() {
             return false;
         }
     }
-    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Everything goes into the file and the log is emptied: it takes no room until the next write.
+    int rc = Checkpoint();
     if (rc != SQLITE_OK && !IsLock(rc)) {
         Log::Error(fmt::format("preference store {}: checkpoint failed ({})", m_path, sqlite3_errmsg(m_db)));
         return false;
     }
     // A checkpoint held up by a reader leaves the values safe in the log; they are written all the same.
     return true;
+}
+
+int PreferenceStore::Checkpoint() {
+    return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+// Runs a write (which returns SQLITE_DONE on success); when the disk is full, a checkpoint copies the
+// log into the file and empties it, and the write is tried once more in the room that gave back.
+template <class WriteFn>
+int PreferenceStore::WithRoom(const WriteFn& write) {
+    int rc = write();
+    if (IsFull(rc) && Checkpoint() == SQLITE_OK) rc = write();
+    return rc;
 }
 
 int PreferenceStore::Upsert(const std::string& key, const Value& value) {
@@ -372,6 +599,30 @@ int PreferenceStore::WriteAll() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Batches
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : m_store(store) {
+    ++m_store.m_batchDepth;
+}
+
+PreferenceStore::Batch::~Batch() {
+    m_store.EndBatch();
+}
+
+void PreferenceStore::EndBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    for (std::string& key : m_batchKeys) {
+        if (seen.insert(key).second) keys.push_back(std::move(key));
+    }
+    const bool clears = m_batchClears;
+    m_batchKeys.clear();
+    m_batchClears = false;
+    if (!keys.empty() || clears) Write(keys, clears);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Failures and recovery
 
 void PreferenceStore::WarnIfNeverOpened() {
@@ -380,12 +631,23 @@ void PreferenceStore::WarnIfNeverOpened() {
     Log::Warning("preference store: written before Open; values are kept in memory only");
 }
 
-void PreferenceStore::AfterWrite(int rc) {
+// A write with no file behind the store (read-only, or not usable): kept in memory, and its keys are
+// named when the store closes.
+void PreferenceStore::NotWritten(std::span<const std::string> keys) {
+    if (!m_opened) return WarnIfNeverOpened();
+    m_unwritten.insert(keys.begin(), keys.end());
+}
+
+void PreferenceStore::AfterWrite(int rc, std::span<const std::string> keys) {
     if (rc == SQLITE_DONE) {
+        for (size_t i = 0; i < keys.size() && !m_unwritten.empty(); ++i)
+            m_unwritten.erase(keys[i]);
         DataFolderStorage::Committed();
         return;
     }
+    m_unwritten.insert(keys.begin(), keys.end());
     if (IsDamage(rc)) return RecoverFromDamage(rc);
+    m_whyUnwritten = sqlite3_errstr(rc);
     Log::Error(fmt::format(
         "preference store {}: write failed ({}); values are kept in memory and written when the file "
         "accepts writes again",
@@ -396,9 +658,10 @@ void PreferenceStore::AfterWrite(int rc) {
 }
 
 bool PreferenceStore::Resync() {
-    int rc = WriteAll();
+    int rc = WithRoom([this] { return WriteAll(); });
     if (rc == SQLITE_DONE) {
         m_needsResync = false;
+        m_unwritten.clear();
         DataFolderStorage::Committed();
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
         if (!m_recovering) Log::Info(fmt::format("preference store {}: writes resumed", m_path));
@@ -408,6 +671,7 @@ bool PreferenceStore::Resync() {
         RecoverFromDamage(rc);
         return m_db != nullptr && !m_needsResync;
     }
+    m_whyUnwritten = sqlite3_errstr(rc);
     return false;
 }
 
@@ -415,10 +679,12 @@ bool PreferenceStore::Resync() {
 void PreferenceStore::RecoverFromDamage(int rc) {
     Disconnect();
     std::unordered_map<std::string, Value> ignored;
+    std::string why;
     // A new file that is damaged at once (a failing disk) is not chased round again.
     if (m_recovering || !MoveAside(rc, "writing the values held in memory to a new file") ||
-        Connect(ignored) != SQLITE_OK) {
+        Connect(ignored, &why) != SQLITE_OK) {
         Disconnect();
+        m_whyUnwritten = "the store file was damaged and no new one could be made";
         Log::Error(fmt::format(
             "preference store {}: no new file could be made; preferences are kept in memory", m_path));
         return;
@@ -536,32 +802,27 @@ private:
 
 }  // namespace
 
-bool PreferenceStore::SeedFromJson(const std::string& jsonText, std::string* error) {
+bool PreferenceStore::SeedFromJson(const std::string& jsonText, std::string* error, const SeedCheck& check) {
     SeedReader reader;
     bool parsed = nlohmann::json::sax_parse(jsonText, &reader);
     if (!parsed || !reader.error.empty()) {
         if (error) *error = reader.error.empty() ? "malformed JSON" : reader.error;
         return false;
     }
-    for (auto& [key, value] : reader.values)
-        m_values.insert_or_assign(key, std::move(value));
-    if (reader.values.empty()) return true;
-    if (!m_db) {
-        WarnIfNeverOpened();
-        return true;
-    }
-    if (m_needsResync) {
-        Resync();
-        return true;
-    }
-    AfterWrite(InTransaction([&] {
-        int rc = SQLITE_DONE;
-        for (size_t i = 0; rc == SQLITE_DONE && i < reader.values.size(); ++i) {
-            const std::string& key = reader.values[i].first;
-            rc = Upsert(key, m_values.at(key));
+    if (check) {
+        for (const auto& [key, value] : reader.values) {
+            const std::string needs = check(key, value);
+            if (needs.empty()) continue;
+            const char* given = std::holds_alternative<int32_t>(value) ? "an int"
+                                : std::holds_alternative<float>(value) ? "a float"
+                                                                       : "a string";
+            if (error) *error = fmt::format("key \"{}\" needs {}, not {}", key, needs, given);
+            return false;
         }
-        return rc;
-    }));
+    }
+    Batch batch(*this);
+    for (auto& [key, value] : reader.values)
+        Set(key, std::move(value));
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "engine/io/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "engine/io/Log.h"
 #include "engine/io/Time.h"
 
 namespace engine {
@@ -10,9 +13,18 @@ namespace {
 
 struct TraceState {
     std::FILE* file = nullptr;
+    std::string path;
+    bool failed = false;  // a line did not reach the file
     bool capture = false;
     std::string captured;
 };
+
+void WriteFailed(TraceState& s) {
+    if (s.failed) return;
+    s.failed = true;
+    Log::Error("--trace: cannot write " + s.path + " any more (" + std::strerror(errno) +
+               "); the trace is cut here");
+}
 
 TraceState& State() {
     static TraceState state;
@@ -29,15 +41,17 @@ bool Trace::Open(const std::string& path, std::string* error) {
         return false;
     }
     State().file = f;
+    State().path = path;
+    State().failed = false;
     return true;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     TraceState& s = State();
-    if (s.file) {
-        std::fclose(s.file);
-        s.file = nullptr;
-    }
+    if (!s.file) return true;
+    if (std::fclose(s.file) != 0) WriteFailed(s);
+    s.file = nullptr;
+    return !s.failed;
 }
 
 bool Trace::enabled() {
@@ -68,10 +82,9 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
     }
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    if (s.file) {
-        std::fwrite(text.data(), 1, text.size(), s.file);
-        std::fflush(s.file);
-    }
+    if (s.file && !s.failed &&
+        (std::fwrite(text.data(), 1, text.size(), s.file) != text.size() || std::fflush(s.file) != 0))
+        WriteFailed(s);
     if (s.capture) s.captured += text;
 }
 

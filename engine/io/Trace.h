@@ -13,7 +13,9 @@ class Trace {
 public:
     // Starts writing to a file (truncated); false with an error when it cannot be opened.
     static bool Open(const std::string& path, std::string* error);
-    static void Close();
+    // False when the file did not take every line (a full disk): that was logged once, as it
+    // happened, and the trace is cut there.
+    static bool Close();
     static bool enabled();
     // {"frame":N,"event":"<event>", ...fields in the order given}
     static void Write(std::string_view event,

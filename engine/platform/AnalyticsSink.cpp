@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Log.h"
@@ -37,7 +38,36 @@ bool AnalyticsSink::Open(const std::string& dataFolder) {
     std::filesystem::create_directories(dataFolder, ec);
     m_path = (std::filesystem::path(dataFolder) / kFileName).string();
     m_failing = false;
+    DropTornLine();
     return WriteUnwritten();
+}
+
+// A session cut short in the middle of a line (a full disk, a crash) left half an event at the end
+// of the file: it goes, so that the next event starts on a line of its own.
+void AnalyticsSink::DropTornLine() {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(m_path, ec);
+    if (ec || size == 0) return;
+    std::ifstream in(m_path, std::ios::binary);
+    std::uintmax_t end = size;  // just past the last line end, 0 when there is none
+    char buffer[4096];
+    for (bool found = false; end > 0 && !found;) {
+        const std::uintmax_t from = end > sizeof buffer ? end - sizeof buffer : 0;
+        in.seekg(static_cast<std::streamoff>(from));
+        in.read(buffer, static_cast<std::streamsize>(end - from));
+        if (in.gcount() != static_cast<std::streamsize>(end - from)) return;  // unreadable: left alone
+        std::uintmax_t i = end - from;
+        while (i > 0 && buffer[i - 1] != '\n')
+            --i;
+        found = i > 0;
+        end = from + i;
+    }
+    if (end == size) return;
+    in.close();
+    std::filesystem::resize_file(m_path, end, ec);
+    if (ec) return;
+    Log::Warning("analytics: " + m_path + " ended in the middle of an event (" + std::to_string(size - end) +
+                 " bytes, from a session cut short); they are dropped");
 }
 
 void AnalyticsSink::LogEvent(std::string_view name) {
@@ -62,6 +92,9 @@ void AnalyticsSink::LogEvent(std::string_view name) {
 
 bool AnalyticsSink::WriteUnwritten() {
     if (m_path.empty()) return false;
+    std::error_code ec;
+    const std::uintmax_t before =
+        std::filesystem::exists(m_path, ec) ? std::filesystem::file_size(m_path, ec) : 0;
     std::FILE* file = std::fopen(m_path.c_str(), "ab");
     bool ok = file != nullptr;
     if (ok) {
@@ -82,8 +115,11 @@ bool AnalyticsSink::WriteUnwritten() {
         m_warnedDropped = false;
         return true;
     }
-    // All waiting lines are written again next time: after a disk error midway an event may appear
-    // twice in the file, but none is lost.
+    // What this attempt wrote goes again (no half line, no event twice); all waiting lines are
+    // written next time.
+    if (file && !ec && std::filesystem::is_regular_file(m_path, ec) &&
+        std::filesystem::file_size(m_path, ec) > before)
+        std::filesystem::resize_file(m_path, before, ec);
     if (!m_failing) {
         m_failing = true;
         Log::Error("analytics: cannot write " + m_path +

@@ -4,8 +4,10 @@
 // kept in memory for tests and every event is passed to an observer (the run's trace).
 //
 // A file that cannot be written is logged once; the events it missed stay in memory and are
-// written, in order, as soon as the file accepts writes again (checked at each new event). The
-// time is the wall clock's, so headless runs with a simulated clock write the same file each time.
+// written, in order, as soon as the file accepts writes again (checked at each new event). A write
+// that fails midway is taken back, and half a line left at the end by a session cut short is dropped
+// when the file is opened, so the file holds whole lines only. The time is the wall clock's, so
+// headless runs with a simulated clock write the same file each time.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,7 @@ public:
 
 private:
     bool WriteUnwritten();
+    void DropTornLine();
 
     std::string m_path;
     std::deque<AnalyticsEvent> m_recent;

@@ -7,8 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -33,10 +36,9 @@ void FlipRows(uint8_t* pixels, int width, int height, int channels) {
 }
 
 #ifdef PECKISH_HAVE_ZLIB
-// A PNG written with zlib at its fastest level, rows unfiltered: about a third of the time stb's
+// A PNG made with zlib at its fastest level, rows unfiltered: about a third of the time stb's
 // writer takes at its lightest useful level, and as small for the game's pictures.
-bool WritePng(const std::filesystem::path& file, int width, int height, int channels,
-              const uint8_t* topFirst) {
+bool EncodePng(int width, int height, int channels, const uint8_t* topFirst, std::vector<uint8_t>* png) {
     const size_t stride = static_cast<size_t>(width) * channels;
     std::vector<uint8_t> rows((stride + 1) * height);
     for (int y = 0; y < height; ++y) {
@@ -48,8 +50,6 @@ bool WritePng(const std::filesystem::path& file, int width, int height, int chan
     if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) !=
         Z_OK)
         return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
     auto be32 = [](uint32_t v, uint8_t* to) {
         to[0] = static_cast<uint8_t>(v >> 24), to[1] = static_cast<uint8_t>(v >> 16);
         to[2] = static_cast<uint8_t>(v >> 8), to[3] = static_cast<uint8_t>(v);
@@ -62,12 +62,12 @@ bool WritePng(const std::filesystem::path& file, int width, int height, int chan
         if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
         uint8_t tail[4];
         be32(static_cast<uint32_t>(crc), tail);
-        out.write(reinterpret_cast<const char*>(head), 8);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.write(reinterpret_cast<const char*>(tail), 4);
+        png->insert(png->end(), head, head + 8);
+        if (size > 0) png->insert(png->end(), data, data + size);
+        png->insert(png->end(), tail, tail + 4);
     };
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    out.write(reinterpret_cast<const char*>(kSignature), 8);
+    png->assign(kSignature, kSignature + 8);
     static constexpr uint8_t kColourType[5] = {0, 0, 4, 2, 6};  // grey, grey and alpha, RGB, RGBA
     uint8_t header[13] = {};
     be32(static_cast<uint32_t>(width), header);
@@ -77,10 +77,22 @@ bool WritePng(const std::filesystem::path& file, int width, int height, int chan
     chunk("IHDR", header, sizeof header);
     chunk("IDAT", packed.data(), packedSize);
     chunk("IEND", nullptr, 0);
-    out.flush();
-    return static_cast<bool>(out);
+    return true;
 }
 #endif
+
+// Writes the bytes with every step checked: a full disk gives an error, and no cut file is left.
+bool WriteWhole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out && std::fclose(out) != 0) ok = false;
+    if (ok) return true;
+    const int why = errno;
+    std::error_code ec;
+    if (out && std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
+    return false;
+}
 
 }  // namespace
 
@@ -210,20 +222,28 @@ bool Image::SavePng(const std::filesystem::path& file, std::string* error) const
         topFirst = m_pixels;
     }
     FlipRows(topFirst.data(), m_width, m_height, channels);
+    // Made in memory, then written.
+    std::vector<uint8_t> png;
 #ifdef PECKISH_HAVE_ZLIB
-    if (!WritePng(file, m_width, m_height, channels, topFirst.data())) {
+    const bool made = EncodePng(m_width, m_height, channels, topFirst.data(), &png);
 #else
     // The writer's lightest compression, and rows stored without a prediction filter: trying every
     // filter on every row costs more than all the rest, and the game's flat-coloured sprites even
     // compress smallest unfiltered.
     stbi_write_png_compression_level = 5;
     stbi_write_force_png_filter = 0;
-    if (!stbi_write_png(file.c_str(), m_width, m_height, channels, topFirst.data(), m_width * channels)) {
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    const bool made = stbi_write_png_to_func(append, &png, m_width, m_height, channels, topFirst.data(),
+                                             m_width * channels) != 0;
 #endif
-        if (error) *error = "cannot write " + file.string();
+    if (!made) {
+        if (error) *error = "cannot make the PNG for " + file.string();
         return false;
     }
-    return true;
+    return WriteWhole(file, png, error);
 }
 
 }  // namespace engine

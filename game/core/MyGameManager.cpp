@@ -340,8 +340,7 @@ void MyGameManager::OnLevelFailed() {
 void MyGameManager::GameADManager_eventAwardVideoCallBack(const std::string& awardType) {
     PlayerData* playerData = PlayerData::Instance();
     if (awardType == AwardAdTypeName(AwardAdType::free)) {
-        playerData->UpdateLastFreeCoinTime();
-        playerData->AddCoin(GetBonusFreeNum());
+        playerData->GrantFreeCoins(GetBonusFreeNum());
         MessageCenter::Instance().SendNotification(MessageID::GAME_GET_FREE_COIN,
                                                    {Boxed::Int(GetBonusFreeNum())});
         GameAnalysisManager::instance()->RewardVideo("freecoin", "get");

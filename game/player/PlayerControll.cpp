@@ -642,7 +642,8 @@ engine::Routine PlayerControll::CoinShow() {
     engine::Log::Info("coin show ");
     LevelMaker* maker = LevelMaker::Instance();
     const int n = std::max(1, maker ? maker->GetCurrentLevelInfo().LevelBonusGoldNum : 1);
-    if (PlayerData* player = PlayerData::Instance()) player->AddCoin(n);
+    // Counted now and written with the level passed, in one transaction.
+    if (PlayerData* player = PlayerData::Instance()) player->AddLevelBonus(n);
     Post(MessageID::GAME_GET_FREE_COIN, {Boxed::Int(n)});
     for (int i = 0; i < n; ++i) {
         co_await engine::WaitForSeconds{0.2f};

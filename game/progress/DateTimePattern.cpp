@@ -371,4 +371,8 @@ engine::LocalDateTime DateTimePattern::MinValue() {
     return engine::WallClock::FromUnix(MinUnix(), 0);
 }
 
+engine::LocalDateTime DateTimePattern::MaxValue() {
+    return engine::WallClock::FromUnix(MaxUnix(), 0);
+}
+
 }  // namespace peckish

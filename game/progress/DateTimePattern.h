@@ -40,8 +40,10 @@ public:
     // The local time of a UTC instant: at the simulated clock's offset in headless runs, else at the
     // system time zone's offset for that instant.
     static engine::LocalDateTime ToLocal(int64_t unixSeconds);
-    // 0001-01-01 00:00:00 at UTC, the earliest time a pattern reads.
+    // 0001-01-01 00:00:00 at UTC, the earliest time a pattern reads, and 9999-12-31 23:59:59 at UTC,
+    // the latest.
     static engine::LocalDateTime MinValue();
+    static engine::LocalDateTime MaxValue();
 
 private:
     enum class Field { Literal, Day, DayName, Month, MonthName, Year, Hour, Minute, Second, Offset };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/io/JsonUtility.h"
 #include "engine/io/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/io/Trace.h"
 #include "engine/platform/DeviceProfile.h"
 #include "game/progress/CollectStatusJson.h"
+#include "game/services/SoundManager.h"
 
 namespace peckish {
 
@@ -90,9 +93,11 @@ void PlayerData::SaveData() {
 void PlayerData::NextLevel() {
     _currentEnterLv = Saturated(int64_t{_currentEnterLv} + 1);
     if (_unlockLevel < _currentEnterLv) _unlockLevel = _currentEnterLv;
+    Action pass;
     SaveCurrentLevel();
     SaveUnlockLevel();
     SaveCoin();
+    SaveBestScore();
 }
 
 void PlayerData::PreLevel() {
@@ -133,6 +138,11 @@ void PlayerData::AddCoin(int num) {
     SaveCoin();
 }
 
+void PlayerData::AddLevelBonus(int num) {
+    currentCoin = Saturated(int64_t{currentCoin} + num);
+    TraceCoins();
+}
+
 bool PlayerData::UseCoin(int num) {
     if (currentCoin < num) return false;
     currentCoin = Saturated(int64_t{currentCoin} - num);
@@ -140,8 +150,18 @@ bool PlayerData::UseCoin(int num) {
     return true;
 }
 
+void PlayerData::GrantFreeCoins(int num) {
+    Action reward;
+    UpdateLastFreeCoinTime();
+    AddCoin(num);
+}
+
 void PlayerData::SaveCoin() {
     Store().SetInt(kCoin, currentCoin);
+    TraceCoins();
+}
+
+void PlayerData::TraceCoins() {
     // Every change of the balance reaches the trace, whichever way it was made.
     if (currentCoin != m_savedCoin)
         engine::Trace::Write("coins",
@@ -196,6 +216,14 @@ void PlayerData::ChangeCollectStatus(int index, int status) {
     SaveCollectStatus();
 }
 
+bool PlayerData::BuySkin(int id, int price) {
+    Action purchase;
+    if (!UseCoin(price)) return false;
+    ChangeCollectStatus(id, 1);
+    SetCurrentSkinIndex(id);
+    return true;
+}
+
 void PlayerData::SaveCollectStatus() {
     Store().SetString(kCollectStatusTable, CollectStatusJson::Write(CollectStatusTable));
 }
@@ -222,7 +250,21 @@ void PlayerData::UpdateLastFreeCoinTime() {
 }
 
 void PlayerData::SaveLastFreeCoinTime() {
-    Store().SetString(kLastFreeCoinTime, FreeCoinTimePattern().Format(lastFreeCoinTime));
+    std::string text = FreeCoinTimePattern().Format(lastFreeCoinTime);
+    engine::LocalDateTime readBack;
+    if (!FreeCoinTimePattern().ParseExact(text, &readBack, nullptr)) {
+        // A clock outside the years the format holds (one set to year 0) is not written as a time
+        // the next start cannot read: the nearest one it can, in any time zone, is kept instead.
+        constexpr int64_t kDay = 86400;
+        const std::string clock = text;
+        lastFreeCoinTime = DateTimePattern::ToLocal(
+            std::clamp(lastFreeCoinTime.unixSeconds, DateTimePattern::MinValue().unixSeconds + kDay,
+                       DateTimePattern::MaxValue().unixSeconds - kDay));
+        text = FreeCoinTimePattern().Format(lastFreeCoinTime);
+        engine::Log::Warning("player data: the free-coin time " + clock +
+                             " lies outside the years 1 to 9999 that are stored; it is kept as " + text);
+    }
+    Store().SetString(kLastFreeCoinTime, text);
 }
 
 void PlayerData::LoadLastFreeCoinTime() {
@@ -335,6 +377,55 @@ const DateTimePattern& PlayerData::FreeCoinTimePattern() {
         return *compiled;
     }();
     return pattern;
+}
+
+std::string PlayerData::KindNeeded(const std::string& key, const engine::PreferenceStore::Value& value) {
+    enum class Kind { None, Int, Float, String };
+    static const std::unordered_map<std::string, Kind> kKinds = {
+        {kUnlockLevel, Kind::Int},
+        {kCurrentEnterLv, Kind::Int},
+        {kCoin, Kind::Int},
+        {kBestScore, Kind::Int},
+        {kSkin, Kind::Int},
+        {kVibrate, Kind::Int},
+        {kGotoMarket, Kind::Int},
+        {kPeckLearned, Kind::Int},
+        {"First_Open", Kind::Int},
+        {kCollectStatusTable, Kind::String},
+        {kLastFreeCoinTime, Kind::String},
+        {kLevelDatas, Kind::String},
+        {SoundManager::LOCAL_KEY_MUSIC, Kind::Float},
+        {SoundManager::LOCAL_KEY_SOUND, Kind::Float},
+    };
+    auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    Kind kind = Kind::None;
+    if (auto it = kKinds.find(key); it != kKinds.end()) {
+        kind = it->second;
+    } else if (key.rfind(kLevelPrefix, 0) == 0 &&
+               allDigits(std::string_view(key).substr(kLevelPrefix.size()))) {
+        kind = Kind::String;  // "level12"
+    } else {
+        // The copies of damaged texts: "CollectStatusTable.corrupt", "LastFreeCoinTime.corrupt2", ...
+        for (const std::string& text : {kCollectStatusTable, kLastFreeCoinTime}) {
+            const std::string base = text + kCorruptSuffix;
+            if (key.rfind(base, 0) == 0 &&
+                (key.size() == base.size() || allDigits(std::string_view(key).substr(base.size()))))
+                kind = Kind::String;
+        }
+    }
+    switch (kind) {
+        case Kind::None:
+            return "";
+        case Kind::Int:
+            return std::holds_alternative<int32_t>(value) ? "" : "an int (a whole number, such as 12)";
+        case Kind::Float:
+            return std::holds_alternative<float>(value) ? "" : "a float (a number with a point, such as 1.0)";
+        case Kind::String:
+            return std::holds_alternative<std::string>(value) ? "" : "a string (text in double quotes)";
+    }
+    return "";
 }
 
 std::string PlayerData::BackupKey(const std::string& key, const std::string& text) {

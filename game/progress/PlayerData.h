@@ -10,7 +10,12 @@
 // free-coin time that cannot be read is logged, kept under the key + ".corrupt" (".corrupt2", ".corrupt3",
 // ... when an earlier, different text is already kept there) and replaced by its default for the session.
 //
-// The trace records each change of the balance when it is written: {"balance":...,"change":...}.
+// Everything one player action changes reaches the store in one transaction, so that a crash keeps
+// all of it or none: a purchase (BuySkin: the coins and the skin), a level passed (the chest's
+// bonus, counted when it is paid and written by NextLevel with the level and the best score) and
+// the free-coin reward (GrantFreeCoins: the coins and the claim time).
+//
+// The trace records each change of the balance: {"balance":...,"change":...}.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/PreferenceStore.h"
 #include "engine/io/WallClock.h"
 #include "game/config/OrderedMap.h"
 #include "game/core/EAppLanguage.h"
@@ -72,9 +78,16 @@ public:
     // LoadData has run: the constructed values would overwrite the stored progress.
     void SaveData();
 
+    // Every store write made while one lives is written in one transaction when it ends.
+    struct Action : engine::PreferenceStore::Batch {
+        Action() : Batch(engine::PreferenceStore::Default()) {}
+    };
+
     // ---- Level ----
     int CurrentEnterLv() const { return _currentEnterLv; }
     int UnlockLevel() const { return _unlockLevel; }  // the highest level entered this run
+    // The level passed: the next level, the coins (with the chest's bonus) and the best score, in
+    // one transaction.
     void NextLevel();
     void PreLevel();
     void DebugSwithLevel(int levelIndex);
@@ -88,7 +101,12 @@ public:
     // ---- Coins ----
     int GetCoin() const { return currentCoin; }
     void AddCoin(int num);
+    // The chest's bonus: counted at once, written by NextLevel together with the level it ends, so
+    // that a game killed in between plays the level (and wins the bonus) again.
+    void AddLevelBonus(int num);
     bool UseCoin(int num);
+    // The free-coin reward: `num` coins and the claim time (now), in one transaction.
+    void GrantFreeCoins(int num);
     void SaveCoin();
     void LoadCoin();
 
@@ -106,6 +124,9 @@ public:
     int GetCollectStatus(unsigned int index) const;
     const OrderedMap<int, int>& GetCollectStatus() const { return CollectStatusTable; }
     void ChangeCollectStatus(int index, int status);
+    // A purchase in one transaction: `price` coins paid for skin `id`, which is owned and worn. False,
+    // and nothing changed, when the balance is below the price.
+    bool BuySkin(int id, int price);
     void SaveCollectStatus();
     void LoadCollectStatus();
     void OnNewCollectUnlocked(int index);
@@ -148,6 +169,12 @@ public:
     // The pattern of TimeFormat, with which the free-coin time is written and read.
     static const DateTimePattern& FreeCoinTimePattern();
 
+    // For a store seeded from outside: "" when `value` is of the kind the game keeps `key` in (or
+    // the key is not one of the game's), else the kind it needs ("an int (a whole number, such as
+    // 12)"). The game's keys are those listed above, "level<N>", the sound volumes
+    // ("LOCAL_KEY_MUSIC", "LOCAL_KEY_SOUND", floats), "First_Open" and the ".corrupt" copies.
+    static std::string KindNeeded(const std::string& key, const engine::PreferenceStore::Value& value);
+
 private:
     // The key under which a damaged value of `key` holding `text` is kept: key + ".corrupt", or the
     // first of ".corrupt2", ".corrupt3", ... that is free or already holds that text.
@@ -155,12 +182,14 @@ private:
     // Logs why the stored text of `key` cannot be read and keeps it under its backup key.
     static void KeepDamaged(const std::string& key, const std::string& text, const std::string& why,
                             const std::string& fallback);
+    // A trace line when the balance differs from the one last reported.
+    void TraceCoins();
 
     EAppLanguage _currenLanguage = EAppLanguage::Default;  // what CurrentLanguage last answered
     int _currentEnterLv = 1;                               // the level played, 1-based
     int _unlockLevel = 1;                                  // raised by NextLevel; not stored
     bool m_loaded = false;                                 // LoadData has run
-    int m_savedCoin = 0;                                   // the balance last loaded or written
+    int m_savedCoin = 0;                                   // the balance the trace last reported
 };
 
 }  // namespace peckish

@@ -123,7 +123,11 @@ void MainUI::NotificationHandle(uint32_t msgID, const Payload& content) {
             if (content.size() >= 1) ShowProgress(content[0].AsFloat());
             break;
         case MessageID::GAME_LEVEL_START:
-            if (content.size() >= 1) ShowLevel(content[0].AsInt(), content[0].AsInt() + 1);
+            // The last level number an int holds is its own next: passing it stays there.
+            if (content.size() >= 1) {
+                const int level = content[0].AsInt();
+                ShowLevel(level, level < std::numeric_limits<int>::max() ? level + 1 : level);
+            }
             hints.OnLevelStart();
             break;
         case MessageID::GAME_LEVEL_GOT_ENDING:

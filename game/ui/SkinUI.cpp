@@ -195,11 +195,9 @@ bool SkinUI::UnlockSkin(SkinItem* item) {
     SkinManager* skins = SkinManager::Instance();
     if (!item || !player || !skins) return false;
     const int price = skins->GetBuySkinPrice();
-    if (!player->UseCoin(price)) return false;
     const int id = static_cast<int>(item->ItemID());
-    player->ChangeCollectStatus(id, 1);
-    player->currentSkinIndex = id;
-    player->SaveCurrentSkinIndex();
+    // The coins paid and the skin owned and worn are written together.
+    if (!player->BuySkin(id, price)) return false;
     engine::Trace::Write("purchase",
                          {{"screen", NAME}, {"skin", id}, {"price", price}, {"coins", player->currentCoin}});
     if (GameAnalysisManager* analytics = Analytics()) {

@@ -12,12 +12,14 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/io/PreferenceStore.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -125,16 +127,20 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
 
     // What the run had reached: the level last started and the coin balance last written. The game
     // saves first and traces after, so the kill can leave the store one change ahead of the trace.
-    int level = 0, coins = 0, largestChange = 0;
-    bool levelPassed = false;
+    // The chest's bonus is traced when it is paid but stored with the level passed, so a kill during
+    // the payout leaves the store that bonus behind the trace (and the level to play again).
+    int level = 0, coins = 0, largestChange = 0, bonus = 0;
+    bool levelPassed = false, payout = false;
     for (const nlohmann::json& j : ReadTrace(trace)) {
-        if (IsBus(j, "GAME_LEVEL_START")) level = j["payload"][0].get<int>(), levelPassed = false;
+        if (IsBus(j, "GAME_LEVEL_START")) level = j["payload"][0].get<int>(), levelPassed = false, bonus = 0;
         if (j.value("event", "") == "analytics" &&
             j.value("name", "") == "Finishgame0_" + std::to_string(level))
             levelPassed = true;
+        if (j.value("event", "") == "ball") payout = j.value("state", "") == "BallState_ShowBonusCoin";
         if (j.value("event", "") == "coins") {
             coins = j["balance"].get<int>();
             largestChange = std::max(largestChange, j["change"].get<int>());
+            if (payout) bonus = j["change"].get<int>();
         }
     }
     ASSERT_GT(level, 3);
@@ -152,10 +158,66 @@ TEST(BotRunTest, AGameKilledDuringABotRunStartsAgainOnTheSameLevelWithTheSameCoi
         << "restarted on level " << restarted << ", the trace last started level " << level;
     engine::PreferenceStore store;
     ASSERT_TRUE(store.Open(data));
-    // Nothing lost; at most the one write the trace had not told yet (the bot buys nothing).
+    // Nothing lost but a bonus whose level was not stored as passed; at most the one write the trace
+    // had not told yet (the bot buys nothing).
     const int saved = store.GetInt("Coin", -1);
-    EXPECT_GE(saved, coins);
+    EXPECT_GE(saved, coins - (restarted == level + 1 ? 0 : bonus));
     EXPECT_LE(saved, coins + largestChange);
+}
+
+TEST(BotRunTest, TheShoppingBotBuysEverySkinItsCoinsPayForOnBothPages) {
+    test::TempDir dir;
+    std::ofstream(dir.file("prefs.json")) << R"({"Coin": 30000})";
+    const std::string data = dir.file("data"), trace = dir.file("t.jsonl");
+    ASSERT_EQ(RunToEnd({"--headless", "--bot", "--bot-buys-skins", "--frames", "1500", "--prefs",
+                        dir.file("prefs.json"), "--data", data, "--trace", trace}),
+              0);
+    int spent = 0, afterShopping = 0;
+    std::set<int> bought;
+    for (const nlohmann::json& j : ReadTrace(trace)) {
+        if (j.value("event", "") != "purchase") continue;
+        spent += j["price"].get<int>();
+        afterShopping = j["coins"].get<int>();
+        bought.insert(j["skin"].get<int>());
+    }
+    // Twelve birds on the first page and six tails on the second, the first bird owned from the start.
+    EXPECT_EQ(bought.size(), 17u);
+    EXPECT_TRUE(bought.count(2001) && bought.count(1012));
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(data));
+    // All bought at the first level's start, before a coin was picked up; the play went on after.
+    EXPECT_EQ(afterShopping, 30000 - spent);
+    EXPECT_GE(store.GetInt("Coin"), afterShopping);
+    const nlohmann::json owned = nlohmann::json::parse(store.GetString("CollectStatusTable"));
+    EXPECT_EQ(owned["keys"].size(), 18u);
+}
+
+TEST(BotRunTest, ASecondCopyOnTheSameDataFolderIsTurnedAwayUntilTheFirstIsGone) {
+    test::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string trace = dir.file("t.jsonl");
+    pid_t first = Spawn({"--headless", "--bot", "--frames", "100000000", "--data", data, "--trace", trace});
+    ASSERT_GT(first, 0);
+    // The first copy is under way once its trace shows the level.
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const nlohmann::json& j : ReadTrace(trace))
+            started = started || IsBus(j, "GAME_LEVEL_START");
+    }
+    ASSERT_TRUE(started);
+
+    test::ProgramRun second = test::RunPeckish("--headless --frames 5 --data " + data);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "peckish: the data folder " + data + " is in use by another copy of the game\n");
+
+    // Killed, the first copy leaves its lock file behind, but not the lock.
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(std::ifstream(data + "/peckish.lock").good());
+    test::ProgramRun third = test::RunPeckish("--headless --frames 5 --data " + data);
+    EXPECT_EQ(third.status, 0) << third.err;
 }
 
 }  // namespace

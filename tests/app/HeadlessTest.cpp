@@ -95,11 +95,32 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
     test::TempDir dir;
     std::ofstream(dir.file("bad.txt")) << "1 press 1 2\n\n7 jump 1 2\n";
     std::ofstream(dir.file("prefs.json")) << R"({"Skin": [1]})";
+    // The game's own keys of the wrong kind: each would have read as its default (no coins, level
+    // 1, no skins).
+    const std::pair<const char*, const char*> wrongKinds[] = {
+        {R"({"unlockLevel": 4, "Coin": "lots"})",
+         R"(key "Coin" needs an int (a whole number, such as 12), not a string)"},
+        {R"({"unlockLevel": 3.5})",
+         R"(key "unlockLevel" needs an int (a whole number, such as 12), not a float)"},
+        {R"({"Skin": "x"})", R"(key "Skin" needs an int)"},
+        {R"({"CollectStatusTable": 5})",
+         R"(key "CollectStatusTable" needs a string (text in double quotes), not an int)"},
+        {R"({"LOCAL_KEY_MUSIC": 1})",
+         R"(key "LOCAL_KEY_MUSIC" needs a float (a number with a point, such as 1.0), not an int)"},
+        {R"({"level12": 3})", R"(key "level12" needs a string)"},
+        {R"({"LastFreeCoinTime.corrupt2": 0.5})", R"(key "LastFreeCoinTime.corrupt2" needs a string)"},
+    };
+    for (size_t i = 0; i < std::size(wrongKinds); ++i) {
+        std::ofstream(dir.file("kind" + std::to_string(i) + ".json")) << wrongKinds[i].first;
+    }
+    std::ofstream(dir.file("kind.txt")) << "prefs {\"Coin\": 2.5}\n1 press 1 2\n";
     struct Case {
         std::string args;
         std::string expect;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
+        {"--headless --frames 5 --script " + dir.file("kind.txt"),
+         "kind.txt:1: prefs: key \"Coin\" needs an int (a whole number, such as 12), not a float"},
         {"--headless --frames 5 --script " + dir.file("bad.txt"), "bad.txt:3: unknown event \"jump\""},
         {"--headless --frames 5 --frame-time 0", "--frame-time"},
         {"--headless", "--headless needs --frames"},
@@ -111,11 +132,38 @@ TEST(HeadlessTest, BadFlagsAndScriptLinesExitTwoWithAClearMessage) {
         {"--headless --frames 5 --device nope", "unknown device \"nope\"; the devices are phone, phone-mid"},
         {"--headless --frames 5 --language Klingon", "--language: expected English, Chinese, DE or Default"},
         {"--headless --frames 5 --quality ultra", "--quality: expected low or high, got \"ultra\""},
+        // Outside files are read up to a bound, whatever they are.
+        {"--headless --frames 5 --prefs /dev/zero", "--prefs: /dev/zero is larger than 16 MB"},
+        {"--headless --frames 5 --script /dev/zero", "script: /dev/zero is larger than 64 MB"},
+        {"--replay /dev/zero", "script: /dev/zero is larger than 64 MB"},
+        {"--headless --frames 5 --prefs " + dir.path().string(), "is a folder, not a file"},
     };
+    for (size_t i = 0; i < std::size(wrongKinds); ++i) {
+        const std::string file = dir.file("kind" + std::to_string(i) + ".json");
+        cases.push_back(
+            {"--headless --frames 5 --prefs " + file, "--prefs " + file + ": " + wrongKinds[i].second});
+    }
     for (const Case& c : cases) {
         test::ProgramRun run = test::RunPeckish(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.expect), std::string::npos) << c.args << "\n" << run.err;
+    }
+}
+
+TEST(HeadlessTest, AnOutputTheDiskDoesNotTakeInFullFailsTheRunAndSaysSo) {
+    // /dev/full takes nothing, as a full disk does.
+    const std::pair<const char*, const char*> cases[] = {
+        {"--headless --frames 120 --trace /dev/full",
+         "--trace: cannot write /dev/full any more (No space left on device)"},
+        {"--headless --frames 120 --record /dev/full",
+         "--record: cannot write /dev/full any more: No space left on device"},
+        {"--scene Scenes/RenderDemo --frames 2 --screenshot /dev/full",
+         "cannot write /dev/full: No space left on device"},
+    };
+    for (const auto& [args, message] : cases) {
+        test::ProgramRun run = test::RunPeckish(args);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find(message), std::string::npos) << args << "\n" << run.err;
     }
 }
 

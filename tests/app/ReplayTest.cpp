@@ -126,9 +126,13 @@ TEST(ReplayTest, AScriptedWindowSessionReplaysHeadlessExactly) {
 
 TEST(ReplayTest, AReplayRefusesFlagsThatChangeTheRunAndAFolderWithSavedData) {
     test::TempDir dir;
-    test::ProgramRun run = test::RunPeckish("--headless --frames 30 --data " + dir.file("saved") +
+    // Any seed the flag takes is one the record gives back (-1 is the largest).
+    test::ProgramRun run = test::RunPeckish("--headless --frames 30 --seed -1 --data " + dir.file("saved") +
                                             " --record " + dir.file("run.rec"));
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadAll(dir.file("run.rec")).find("\nseed 18446744073709551615\n"), std::string::npos);
+    run = test::RunPeckish("--replay " + dir.file("run.rec") + " --data " + dir.file("again"));
+    EXPECT_EQ(run.status, 0) << run.err;
     const std::string saved = StoreOf(dir.file("saved"));
     ASSERT_NE(saved, "{}");
     struct Case {
@@ -187,10 +191,17 @@ TEST(ScriptTest, ReadsARecordsSettingsClockAndScreenLines) {
     EXPECT_EQ(script->events()[5].kind, ScriptEvent::Kind::Quit);
     EXPECT_EQ(script->lastFrame(), 4);
     EXPECT_TRUE(script->hasClockOrScreen());
-    for (const char* bad : {"seed x", "seed -1", "seed 1\nseed 2", "prefs [1]", "prefs {\"a\":",
-                            "1 press 1 1\nseed 3", "ads loud true", "ads manual maybe", "colour blue",
-                            "1 time 2 0", "1 time 0.1", "1 time 0.1 -1", "1 time 0.1 0\n1 time 0.1 0",
-                            "1 screen 0 960 1", "1 screen 540 960 0", "1 quit now", "1 keydown"}) {
+    // Every seed the flag takes, -1 being 2^64 - 1.
+    auto largest = Script::Parse("seed 18446744073709551615", "s", &error);
+    ASSERT_TRUE(largest) << error;
+    Options seeded;
+    ASSERT_TRUE(largest->ApplySettings(seeded, &error)) << error;
+    EXPECT_EQ(seeded.seed, 18446744073709551615u);
+    for (const char* bad :
+         {"seed x", "seed -1", "seed 18446744073709551616", "seed +1", "seed 1\nseed 2", "prefs [1]",
+          "prefs {\"a\":", "1 press 1 1\nseed 3", "ads loud true", "ads manual maybe", "colour blue",
+          "1 time 2 0", "1 time 0.1", "1 time 0.1 -1", "1 time 0.1 0\n1 time 0.1 0", "1 screen 0 960 1",
+          "1 screen 540 960 0", "1 quit now", "1 keydown"}) {
         EXPECT_FALSE(Script::Parse(bad, "s", &error)) << bad;
     }
 }

@@ -411,6 +411,26 @@ TEST_F(PlayerControllTest, ABullseyeArmsAPowerLaunchThatFliesThroughThingsUntilI
                             [](const std::string& l) { return l.rfind("velocity y is ", 0) == 0; }));
 }
 
+TEST_F(PlayerControllTest, AGrazeOnTheWayUpNeverMovesTheBirdAwayFromTheWall) {
+    // The bullseye stands a little out of the wall. A bird hanging close to the wall grazed it on a
+    // full launch and was thrown far out in front of the wall: out of reach of the end point, it
+    // could only climb and fall there for ever.
+    MakePlayer({{Wood, 4}, {Target, 3}, {Wood, 150}});
+    Frames();
+    engine::Transform* hold = player->transform();
+    hold->SetPosition(hold->position() + glm::vec3(0, 0, 0.95f));
+    Frames();
+    const float z = Body()->position().z;
+    Drag(400);
+    ASSERT_EQ(State(), BallState::BallState_Run);
+    float drift = 0;
+    for (int i = 0; i < 240 && State() == BallState::BallState_Run; ++i) {
+        Frames();
+        drift = std::max(drift, std::fabs(Body()->position().z - z));
+    }
+    EXPECT_LT(drift, 1e-3f);
+}
+
 TEST_F(PlayerControllTest, APeckOrALevelPreparationEndsAPowerFlight) {
     for (bool byPeck : {true, false}) {
         SCOPED_TRACE(byPeck);

@@ -2,6 +2,8 @@
 // fall-backs, the level, coin, score, skin and time operations, the bulk save and restarts.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/scene/World.h"
 #include "game/progress/PlayerData.h"
+#include "tests/support/QuotaVfs.h"
 #include "tests/support/TempDir.h"
 
 namespace peckish {
@@ -238,6 +241,70 @@ TEST_F(PlayerDataTest, CoinsAndBestScoreAreWrittenAtOnce) {
     EXPECT_EQ(Restart()->GetBestScore(), 50);
 }
 
+TEST_F(PlayerDataTest, APurchaseALevelPassedAndARewardSurviveACrashWholeOrNotAtAll) {
+    // Each action is started from the same store and killed after the first, second and third page
+    // of log it writes (or it ends before): the store holds all of the action or none of it.
+    struct Case {
+        const char* name;
+        void (*act)(PlayerData&);
+        bool (*before)(PreferenceStore&);
+        bool (*after)(PreferenceStore&);
+    } cases[] = {
+        {"a purchase", [](PlayerData& d) { EXPECT_TRUE(d.BuySkin(1004, 100)); },
+         [](PreferenceStore& s) { return s.GetInt("Coin") == 250 && !s.HasKey("CollectStatusTable"); },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 150 && s.GetInt("Skin") == 1004 &&
+                    s.GetString("CollectStatusTable") == R"({"keys":[1001,1004],"values":[1,1]})";
+         }},
+        {"a level passed",
+         [](PlayerData& d) {
+             d.AddLevelBonus(5);
+             d.NextLevel();
+         },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 250 && s.GetInt("unlockLevel") == 3 && !s.HasKey("_currentEnterLv");
+         },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 255 && s.GetInt("unlockLevel") == 4 &&
+                    s.GetInt("_currentEnterLv") == 4 && s.GetInt("BestScore") == 70;
+         }},
+        {"a free-coin reward", [](PlayerData& d) { d.GrantFreeCoins(100); },
+         [](PreferenceStore& s) { return s.GetInt("Coin") == 250 && !s.HasKey("LastFreeCoinTime"); },
+         [](PreferenceStore& s) {
+             return s.GetInt("Coin") == 350 &&
+                    s.GetString("LastFreeCoinTime") == "Tue Dec 17 16:08:05 +0800 2019";
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int pages = 1; pages <= 3; ++pages) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after " + std::to_string(pages) + " pages");
+            store().DeleteAll();
+            store().SetInt("Coin", 250);
+            store().SetInt("unlockLevel", 3);
+            store().SetInt("BestScore", 70);
+            ASSERT_TRUE(store().Save());
+            pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                test::QuotaVfs vfs;
+                store().Close();
+                if (!store().Open(dir.path().string())) _exit(3);
+                PlayerData* data = Create();
+                data->LoadData();
+                vfs.KillAfterLogPages(pages);
+                c.act(*data);
+                _exit(0);  // the action wrote fewer pages
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            store().Close();
+            ASSERT_TRUE(store().Open(dir.path().string()));
+            EXPECT_TRUE(c.before(store()) || c.after(store())) << store().ToJson();
+        }
+    }
+}
+
 TEST_F(PlayerDataTest, TheFreeCoinTimeIsWrittenInTheEnglishFormatAndReadBack) {
     PlayerData* data = Restart();
     data->UpdateLastFreeCoinTime();
@@ -249,24 +316,39 @@ TEST_F(PlayerDataTest, TheFreeCoinTimeIsWrittenInTheEnglishFormatAndReadBack) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(PlayerDataTest, AHalfHourOffsetKeepsOnlyItsHoursSoTheTimeReadsBackThirtyMinutesOff) {
+TEST_F(PlayerDataTest, TheFreeCoinTimeKeepsWhatItsFormatHoldsTheHoursOfTheOffsetAndTheYears1To9999) {
+    constexpr int64_t kYear0 = -62151148800;     // 0000-06-01 00:00:00 UTC
+    constexpr int64_t kYear1 = -62135596800;     // 0001-01-01 00:00:00 UTC
+    constexpr int64_t kYear9999 = 253402300799;  // 9999-12-31 23:59:59 UTC
     struct Case {
+        int64_t at;
         int offset;
         const char* written;
         int64_t shift;  // read back minus written, in seconds
+        size_t warnings;
     } cases[] = {
-        {330, "Tue Dec 17 13:38:05 +0500 2019", 1800},
-        {-210, "Tue Dec 17 04:38:05 -0300 2019", -1800},
-        {345, "Tue Dec 17 13:53:05 +0500 2019", 2700},
+        {kDec17, 330, "Tue Dec 17 13:38:05 +0500 2019", 1800, 0},
+        {kDec17, -210, "Tue Dec 17 04:38:05 -0300 2019", -1800, 0},
+        {kDec17, 345, "Tue Dec 17 13:53:05 +0500 2019", 2700, 0},
+        // A clock outside the years 1 to 9999 is stored as the nearest time that the next start
+        // reads back in any time zone: a day inside them.
+        {kYear0, 0, "Tue Jan 2 00:00:00 +0000 0001", kYear1 + 86400 - kYear0, 1},
+        {kYear1 + 600, -60, "Mon Jan 1 23:00:00 -0100 0001", 86400 - 600, 1},
+        {kYear9999 + 7200, 0, "Thu Dec 30 23:59:59 +0000 9999", -86400 - 7200, 1},
     };
     for (const Case& c : cases) {
-        engine::WallClock::Simulate(kDec17, c.offset);
+        store().DeleteAll();
+        warnings.clear();
+        engine::WallClock::Simulate(c.at, c.offset);
         PlayerData* data = Restart();
         data->UpdateLastFreeCoinTime();
         EXPECT_EQ(store().GetString("LastFreeCoinTime"), c.written);
+        EXPECT_EQ(warnings.size(), c.warnings) << c.written;
         const engine::LocalDateTime read = Restart()->GetLastFreeCoinTime();
-        EXPECT_EQ(read.unixSeconds - kDec17, c.shift) << c.written;
+        EXPECT_EQ(read.unixSeconds - c.at, c.shift) << c.written;
         EXPECT_EQ(read.utcOffsetMinutes, c.offset);
+        EXPECT_FALSE(store().HasKey("LastFreeCoinTime.corrupt")) << c.written;
+        EXPECT_TRUE(errors.empty()) << c.written;
     }
 }
 

@@ -172,6 +172,8 @@ TEST_F(PlayerFinishTest, TheEndPointThrowsTheBirdOnThePlatformTheCameraSwingsAnd
     EXPECT_EQ(State(), BallState::BallState_ShowBonusCoin);
     EXPECT_TRUE(player->BallAnim->GetBool("bonus"));
     EXPECT_EQ(PlayerData::Instance()->GetCoin(), coins + 1);
+    // The bonus is stored with the level it ends, when that is passed: not yet.
+    EXPECT_EQ(engine::PreferenceStore::Default().GetInt("Coin"), coins);
     EXPECT_EQ(Posted(MessageID::GAME_GET_FREE_COIN), (std::vector<std::vector<double>>{{1}}));
     Frames(15);
     EXPECT_TRUE(chest->opened());

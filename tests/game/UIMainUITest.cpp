@@ -80,6 +80,10 @@ TEST_F(UIMainUITest, ALevelStartShowsItsNumbersAndBringsBackWhatTheClimbHid) {
         EXPECT_TRUE(Active(back)) << back;
     EXPECT_FALSE(Active("help"));
     EXPECT_FALSE(Active("helptxt"));
+
+    // The last level number there is, which passing keeps, is its own next.
+    Post(M::GAME_LEVEL_START, {Boxed::Int(2147483647)});
+    EXPECT_EQ(TextOf("Progress/right/Text"), "2147483647");
 }
 
 TEST_F(UIMainUITest, TheNoticeShowsForCrumblingLevelsOnly) {

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "engine/io/Log.h"
+#include "tests/support/QuotaVfs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -180,37 +182,133 @@ TEST(PreferenceStore, KilledRightAfterWriteLosesNothing) {
     EXPECT_EQ(store.GetString("CollectStatusTable"), "{\"keys\":[1001],\"values\":[1]}");
 }
 
+TEST(PreferenceStore, ABatchReachesTheFileWholeOrNotAtAll) {
+    // A purchase: the coins spent and the skin owned, killed inside the batch or right after it.
+    for (bool killInside : {true, false}) {
+        SCOPED_TRACE(killInside ? "killed inside" : "killed after");
+        peckish::test::TempDir dir;
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            PreferenceStore store;
+            if (!store.Open(dir.path().string())) _exit(3);
+            store.SetInt("Coin", 300);
+            store.SetString("Gone", "x");
+            {
+                PreferenceStore::Batch purchase(store);
+                store.SetInt("Coin", 200);
+                {
+                    PreferenceStore::Batch inner(store);  // only the outermost one writes
+                    store.SetString("CollectStatusTable", "{\"keys\":[1001,1004],\"values\":[1,1]}");
+                }
+                store.SetInt("Skin", 1004);
+                store.DeleteKey("Gone");
+                if (killInside) kill(getpid(), SIGKILL);
+            }
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.path().string()));
+        EXPECT_EQ(store.GetInt("Coin"), killInside ? 300 : 200);
+        EXPECT_EQ(store.HasKey("CollectStatusTable"), !killInside);
+        EXPECT_EQ(store.GetInt("Skin"), killInside ? 0 : 1004);
+        EXPECT_EQ(store.HasKey("Gone"), killInside);
+    }
+}
+
+// Files that are not what the store wrote: damaged ones are moved aside, another program's
+// database is left as it is, and a row of the wrong kind is left out.
 struct Damage {
+    enum How { Garbage, Notes, OtherDatabase, Rows };
+    enum Outcome { MovedAside, LeftAsItIs, KeyLeftOut };
     const char* name;
-    bool keepFile;      // write over a real store file (else replace it with plain text)
-    std::streamoff at;  // where the garbage starts
+    How how;
+    std::streamoff at;  // Garbage: where it starts
+    const char* sql;    // OtherDatabase: makes the file anew; Rows: changes the store's rows
+    Outcome outcome;
+    const char* message;  // what the logged line says
 };
 
 void PrintTo(const Damage& d, std::ostream* os) {
     *os << d.name;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void RunSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
 class PreferenceStoreDamage : public testing::TestWithParam<Damage> {};
 
-TEST_P(PreferenceStoreDamage, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
+TEST_P(PreferenceStoreDamage, DamagedFilesAreMovedAsideForeignOnesLeftAloneAndBadRowsLeftOut) {
     const Damage& damage = GetParam();
     peckish::test::TempDir dir;
     WriteRealStore(dir);
     const std::string path = dir.file("prefs.sqlite");
-    if (damage.keepFile) {
+    if (damage.how == Damage::Garbage) {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(damage.at);
         for (int i = 0; i < 8192; ++i)
             file.put(static_cast<char>((i * 7919 + 13) & 0xff));
-    } else {
+    } else if (damage.how == Damage::Notes) {
         std::ofstream(path, std::ios::trunc) << "these are my notes, not a database\n";
+    } else if (damage.how == Damage::OtherDatabase) {
+        fs::remove(path);
+        RunSql(path, damage.sql);
+    } else {
+        RunSql(path, damage.sql);
     }
-    // A stale log beside the damaged file goes with it.
-    std::ofstream(path + "-wal") << "stale";
+    // A stale log beside a damaged file goes with it.
+    if (damage.outcome == Damage::MovedAside) std::ofstream(path + "-wal") << "stale";
+    const std::string before = ReadBytes(path);
 
     ErrorLog log;
+    std::vector<std::string> warnings;
+    const int warningLog =
+        engine::Log::AddHandler([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Warning) warnings.push_back(m);
+        });
     PreferenceStore store;
-    ASSERT_TRUE(store.Open(dir.path().string()));
+    const bool opened = store.Open(dir.path().string());
+    engine::Log::RemoveHandler(warningLog);
+    const std::vector<std::string>& lines = damage.outcome == Damage::KeyLeftOut ? warnings : log.errors;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(damage.message), std::string::npos) << lines[0];
+
+    if (damage.outcome == Damage::LeftAsItIs) {
+        // Not a byte of it changed: no log, no table of ours, no move.
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_FALSE(store.IsReadOnly());
+        EXPECT_NE(lines[0].find("left as it is"), std::string::npos) << lines[0];
+        store.SetInt("Coin", 9);
+        store.Close();
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+        EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+        return;
+    }
+    ASSERT_TRUE(opened);
+    if (damage.outcome == Damage::KeyLeftOut) {
+        // The row reads as missing, not as a made-up 0; every other value is there.
+        EXPECT_FALSE(store.HasKey("Coin"));
+        EXPECT_EQ(store.GetInt("Coin", -1), -1);
+        EXPECT_EQ(store.size(), 200u);
+        EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+        return;
+    }
     EXPECT_FALSE(store.HasKey("Coin"));
     store.SetInt("Coin", 9);
     EXPECT_EQ(store.GetInt("Coin"), 9);
@@ -218,12 +316,12 @@ TEST_P(PreferenceStoreDamage, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     std::vector<std::string> aside = CorruptCopies(dir.path());
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(aside[0].rfind("prefs.sqlite.corrupt-", 0), 0u);
+    EXPECT_EQ(ReadBytes((dir.path() / aside[0]).string()), before);
     std::string movedLog;
     std::getline(std::ifstream(dir.path() / (aside[0] + "-wal")), movedLog);
     EXPECT_EQ(movedLog, "stale");
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find(path), std::string::npos);
-    EXPECT_NE(log.errors[0].find((dir.path() / aside[0]).string()), std::string::npos);
+    EXPECT_NE(lines[0].find(path), std::string::npos);
+    EXPECT_NE(lines[0].find((dir.path() / aside[0]).string()), std::string::npos);
 
     // The new file works across a reopen.
     store.Close();
@@ -232,11 +330,23 @@ TEST_P(PreferenceStoreDamage, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_EQ(CorruptCopies(dir.path()), aside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreDamage,
-                         testing::Values(Damage{"GarbageOverHeader", true, 0},
-                                         Damage{"GarbageOverPages", true, 4096},
-                                         Damage{"NotADatabase", false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreDamage,
+    testing::Values(
+        Damage{"GarbageOverHeader", Damage::Garbage, 0, nullptr, Damage::MovedAside, "is damaged"},
+        Damage{"GarbageOverPages", Damage::Garbage, 4096, nullptr, Damage::MovedAside, "is damaged"},
+        Damage{"NotADatabase", Damage::Notes, 0, nullptr, Damage::MovedAside, "is damaged"},
+        Damage{"AnotherProgramsDatabase", Damage::OtherDatabase, 0, "CREATE TABLE notes(line TEXT)",
+               Damage::LeftAsItIs, "another program's database (it holds the table \"notes\")"},
+        Damage{"ATableOfOurNameWithOtherColumns", Damage::OtherDatabase, 0,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, value)", Damage::LeftAsItIs,
+               "its table \"prefs\" has other columns"},
+        Damage{"TextInAnIntRow", Damage::Rows, 0, "UPDATE prefs SET value = 'lots' WHERE key = 'Coin'",
+               Damage::KeyLeftOut, "ignoring key \"Coin\": its int row holds text"},
+        Damage{"ANumberInAStringRow", Damage::Rows, 0,
+               "UPDATE prefs SET kind = 2, value = 5 WHERE key = 'Coin'", Damage::KeyLeftOut,
+               "ignoring key \"Coin\": its string row holds an integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferenceStore, DamageFoundDuringPlayKeepsEveryValue) {
     peckish::test::TempDir dir;
@@ -311,9 +421,15 @@ TEST(PreferenceStore, LockedWhileOpeningIsLeftAloneAndWorksInMemory) {
     store.SetInt("Coin", 77);
     EXPECT_EQ(store.GetInt("Coin"), 77);
 
-    // The file was not touched: its old values are all there once the lock is gone.
+    // The file was not touched: its old values are all there once the lock is gone, and what the
+    // session changed is named as lost.
     other.Release();
     store.Close();
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[1].find("1 value changed in this session could not be saved (the store could not be "
+                                 "opened): \"Coin\""),
+              std::string::npos)
+        << log.errors[1];
     ASSERT_TRUE(store.Open(dir.path().string()));
     EXPECT_EQ(store.GetInt("Coin"), 5);
     EXPECT_TRUE(store.HasKey("key199"));
@@ -362,6 +478,179 @@ TEST(PreferenceStore, SaveAfterLockWritesPendingValues) {
     ASSERT_TRUE(second.Open(dir.path().string()));
     EXPECT_EQ(second.GetInt("Coin"), 6);
 }
+
+// ---- A nearly full disk, a read-only store ----
+
+// A session's worth of writes as the game makes them: coins counting up, a level passed now and
+// then, the best score, a bought skin.
+void Play(PreferenceStore& store, int writes) {
+    for (int i = 1; i <= writes; ++i) {
+        store.SetInt("Coin", i);
+        if (i % 50 == 0) store.SetInt("unlockLevel", i / 50);
+        if (i % 7 == 0) store.SetInt("BestScore", i * 3);
+        if (i % 500 == 0)
+            store.SetString("CollectStatusTable", std::string(static_cast<size_t>(i / 50), 'k'));
+    }
+}
+
+TEST(PreferenceStoreFullDisk, ASessionOnANearlyFullDiskSavesEverythingItPlayed) {
+    struct Case {
+        const char* name;
+        int64_t freeBytes;  // left on the disk once the store is open and has written `before`
+        int before;
+        bool refused;  // the disk says no now and then: only a checkpoint makes room
+    } cases[] = {
+        {"a megabyte free", 1 << 20, 0, false},
+        // Another program takes the rest of the disk: only what the log holds is left to write into.
+        {"the disk filled up", 0, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peckish::test::TempDir dir;
+        WriteRealStore(dir);
+        peckish::test::QuotaVfs vfs;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.path().string()));
+        Play(store, c.before);
+        vfs.SetFreeBytes(c.freeBytes);
+        ErrorLog log;
+        Play(store, 3000);
+        EXPECT_EQ(vfs.refusedWrites() > 0, c.refused);
+        // The log stays small however long the session (left to itself it grows to 4 MB).
+        EXPECT_LT(vfs.largest("-wal"), 320 * 1024);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(fs::file_size(dir.file("prefs.sqlite-wal")), 0u);  // a flush empties it
+        store.Close();
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+
+        vfs.SetUnlimited();
+        ASSERT_TRUE(store.Open(dir.path().string()));
+        EXPECT_EQ(store.GetInt("Coin"), 3000);
+        EXPECT_EQ(store.GetInt("unlockLevel"), 60);
+        EXPECT_EQ(store.GetInt("BestScore"), 2996 * 3);
+        EXPECT_EQ(store.GetString("CollectStatusTable"), std::string(60, 'k'));
+    }
+}
+
+TEST(PreferenceStoreFullDisk, WhatTheFullDiskNeverTookIsNamedWhenTheStoreCloses) {
+    peckish::test::TempDir dir;
+    WriteRealStore(dir);
+    peckish::test::QuotaVfs vfs;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    ASSERT_TRUE(store.Save());
+    vfs.SetFreeBytes(0);
+    ErrorLog log;
+    // New pages are needed, and no checkpoint can give them: held in memory, one error.
+    store.SetString("LevelDatas", std::string(20000, 'x'));
+    store.SetInt("Coin", 6);
+    EXPECT_EQ(store.GetInt("Coin"), 6);
+    EXPECT_FALSE(store.Save());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("database or disk is full"), std::string::npos) << log.errors[0];
+
+    // Room comes back: the next write brings the file up to date and nothing is left to name.
+    vfs.SetUnlimited();
+    store.SetInt("Skin", 1004);
+    vfs.SetFreeBytes(0);
+    store.SetString("LevelDatas", std::string(40000, 'y'));
+    store.SetInt("BestScore", 77);
+    store.Close();
+    ASSERT_EQ(log.errors.size(), 3u);
+    EXPECT_NE(log.errors[2].find("2 values changed in this session could not be saved (database or disk is "
+                                 "full): \"BestScore\", \"LevelDatas\""),
+              std::string::npos)
+        << log.errors[2];
+
+    vfs.SetUnlimited();
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    EXPECT_EQ(store.GetInt("Coin"), 6);
+    EXPECT_EQ(store.GetInt("Skin"), 1004);
+    EXPECT_EQ(store.GetString("LevelDatas"), std::string(20000, 'x'));
+    EXPECT_FALSE(store.HasKey("BestScore"));
+}
+
+// A store that can be read but not written is loaded as it is, and nothing of the session is written.
+struct ReadOnlyCase {
+    const char* name;
+    bool afterKill;  // the last game was killed: its log is still beside the file
+    bool fullDisk;   // else a read-only folder
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PreferenceStoreReadOnly : public testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(PreferenceStoreReadOnly, TheSavedValuesLoadWithAWarningAndNothingIsWritten) {
+    const ReadOnlyCase& c = GetParam();
+    peckish::test::TempDir dir;
+    WriteRealStore(dir);
+    if (c.afterKill) {
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            PreferenceStore store;
+            if (!store.Open(dir.path().string())) _exit(3);
+            store.SetInt("Coin", 250);
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(fs::file_size(dir.file("prefs.sqlite-wal")) > 0);
+    }
+    const int coins = c.afterKill ? 250 : 5;
+    std::map<std::string, std::string> before;
+    for (const std::string& name : FileNames(dir.path()))
+        if (name != "prefs.sqlite-shm") before[name] = ReadBytes(dir.file(name));
+
+    peckish::test::QuotaVfs vfs;
+    if (c.fullDisk) {
+        vfs.SetFreeBytes(0);
+    } else {
+        vfs.SetReadOnly(true);
+    }
+    ErrorLog log;
+    std::vector<std::string> warnings;
+    const int warningLog =
+        engine::Log::AddHandler([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Warning) warnings.push_back(m);
+        });
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(dir.path().string()));
+    engine::Log::RemoveHandler(warningLog);
+    EXPECT_TRUE(store.IsReadOnly());
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(
+        warnings[0].find("the saved progress is loaded, but progress made in this session will not be saved"),
+        std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(store.GetInt("Coin"), coins);
+    EXPECT_EQ(store.GetString("key199"), std::string(100, 'x'));
+
+    store.SetInt("Coin", coins + 1);
+    EXPECT_EQ(store.GetInt("Coin"), coins + 1);
+    EXPECT_FALSE(store.Save());
+    store.Close();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(
+        log.errors[0].find("1 value changed in this session could not be saved (the store is read-only): "
+                           "\"Coin\""),
+        std::string::npos)
+        << log.errors[0];
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadBytes(dir.file(name)), bytes) << name;
+    EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PreferenceStoreReadOnly,
+                         testing::Values(ReadOnlyCase{"ReadOnlyFolder", false, false},
+                                         ReadOnlyCase{"ReadOnlyFolderAfterAKill", true, false},
+                                         ReadOnlyCase{"FullDiskAtStart", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SeedCase {
     const char* name;

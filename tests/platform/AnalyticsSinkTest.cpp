@@ -1,6 +1,9 @@
 #include "engine/platform/AnalyticsSink.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,16 @@ TEST_F(AnalyticsSinkTest, AppendsOneJsonLinePerEvent) {
               expected + "{\"time\":\"2026-01-01T17:30:00+05:30\",\"event\":\"First_Open\"}\n");
     EXPECT_EQ(observed, (std::vector<std::string>{"Entergame0_7", "Say \"hi\"\n"}));
     EXPECT_TRUE(errors.empty());
+
+    // A session cut short in the middle of a line: the next one drops the half event and starts
+    // on a line of its own.
+    std::ofstream(sink.filePath(), std::ios::app) << "{\"time\":\"2026-01-01T17:3";
+    AnalyticsSink afterCut;
+    afterCut.Open((dir.path() / "data").string());
+    afterCut.LogEvent("OpenHome");
+    EXPECT_EQ(ReadAll(sink.filePath()),
+              expected + "{\"time\":\"2026-01-01T17:30:00+05:30\",\"event\":\"First_Open\"}\n" +
+                  "{\"time\":\"2026-01-01T17:30:00+05:30\",\"event\":\"OpenHome\"}\n");
 }
 
 TEST_F(AnalyticsSinkTest, KeepsTheLastEventsInMemory) {
@@ -102,6 +115,50 @@ TEST_F(AnalyticsSinkTest, AFileThatCannotBeWrittenIsLoggedOnceAndCaughtUpLater) 
     std::string text = ReadAll(file.string());
     EXPECT_LT(text.find("Failgame_3"), text.find("Finishgame0_3"));
     EXPECT_LT(text.find("Finishgame0_3"), text.find("OpenHome"));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// The file may grow by `bytes` more, as on a nearly full disk, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(const std::string& path, rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending us
+        std::error_code ec;
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(fs::file_size(path, ec)) + bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
+TEST_F(AnalyticsSinkTest, AWriteThatFailsMidwayIsTakenBackAndMadeWholeLater) {
+    AnalyticsSink sink;
+    ASSERT_TRUE(sink.Open(dir.path().string()));
+    sink.LogEvent("Entergame0_1");
+    {
+        FileSizeLimit full(sink.filePath(), 30);  // half an event's room
+        sink.LogEvent("Failgame_1");
+        sink.LogEvent("Entergame0_1");
+        EXPECT_EQ(sink.unwrittenCount(), 2u);
+    }
+    EXPECT_EQ(ReadAll(sink.filePath()),
+              "{\"time\":\"2026-01-01T17:30:00+05:30\",\"event\":\"Entergame0_1\"}\n");
+    sink.LogEvent("Finishgame0_1");
+    std::istringstream lines(ReadAll(sink.filePath()));
+    std::vector<std::string> events;
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(line.substr(line.find("\"event\":")));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{R"("event":"Entergame0_1"})", R"("event":"Failgame_1"})",
+                                        R"("event":"Entergame0_1"})", R"("event":"Finishgame0_1"})"}));
     EXPECT_EQ(errors.size(), 1u);
 }
 

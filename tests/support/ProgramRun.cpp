@@ -5,10 +5,13 @@
 
 #include <cstdio>
 
+#include "tests/support/TempDir.h"
+
 namespace peckish::test {
 
 ProgramRun RunPeckish(const std::string& args, const std::string& env) {
-    const std::string cmd = (env.empty() ? std::string() : "env " + env + " ") +
+    TempDir home;
+    const std::string cmd = "env " + env + " XDG_DATA_HOME=" + home.path().string() + " " +
                             std::string(PECKISH_BINARY_DIR) + "/app/peckish " + args + " 2>&1 >/dev/null";
     ProgramRun run;
     FILE* p = popen(cmd.c_str(), "r");

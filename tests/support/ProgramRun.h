@@ -11,8 +11,9 @@ struct ProgramRun {
 };
 
 // Runs build/app/peckish with `args` (words as a shell splits them), its standard output dropped;
-// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value"). A run that reports a broken
-// world fails the running test.
+// `env` goes to env(1) before the program ("-u DISPLAY", "NAME=value"). A run without --data keeps
+// its data in a fresh folder of its own (XDG_DATA_HOME), never in the player's, and so never meets
+// another run's lock on it. A run that reports a broken world fails the running test.
 ProgramRun RunPeckish(const std::string& args, const std::string& env = "");
 
 }  // namespace peckish::test
